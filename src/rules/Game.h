@@ -11,7 +11,8 @@ struct TWorld;
 
 class TGame {
 public:
-    TGame(TWorld& AWorld, TSynth& ASynth) : W(AWorld), FSynth(ASynth) {}
+    // Also wires the synthesiser's hammer-tune gate to this world.
+    TGame(TWorld& AWorld, TSynth& ASynth);
 
     // Advances the game by Dt seconds (0 to 0.05).
     void UpdateGame(double Dt);

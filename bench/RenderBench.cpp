@@ -1,0 +1,258 @@
+// The cost of drawing one frame with RenderFrame on the real 1024 x 768 cairo
+// canvas: the title screen, each stage as built, and the busiest 25 M frame
+// (every layout element, 30 hazards of every kind, 100 sparks, the player
+// swinging the hammer). Against the floor that no frame can beat: clearing the
+// picture and copying it out once. Reports medians, each frame's ratio to the
+// floor, the canvas operations per frame, and the allocations per frame: by
+// operator new (the game's own, which should be none) and by malloc (cairo's,
+// counted here by wrapping the C allocator where glibc lets us).
+#include "platform/CairoCanvas.h"
+#include "render/Scene.h"
+#include "support/AllocCounter.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// glibc lets a program replace its allocator: these four count and hand on to
+// glibc's own, so every malloc of cairo and pixman is seen as well.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+}
+namespace {
+std::atomic<std::uint64_t> GMallocs{0};
+}
+extern "C" void* malloc(std::size_t Size) {
+    GMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(Size);
+}
+extern "C" void* calloc(std::size_t Count, std::size_t Size) {
+    GMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(Count, Size);
+}
+extern "C" void* realloc(void* P, std::size_t Size) {
+    GMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(P, Size);
+}
+extern "C" void free(void* P) {
+    __libc_free(P);
+}
+namespace {
+bool MallocsCounted() {
+    return true;
+}
+std::uint64_t MallocCount() {
+    return GMallocs.load(std::memory_order_relaxed);
+}
+} // namespace
+#else
+namespace {
+bool MallocsCounted() {
+    return false;
+}
+std::uint64_t MallocCount() {
+    return 0;
+}
+} // namespace
+#endif
+
+namespace {
+// Forwards to the real canvas and counts what reaches it.
+class TCountingCanvas final : public TCanvas {
+public:
+    explicit TCountingCanvas(TCanvas& ATarget) : FTarget(ATarget) {}
+    int Lines = 0, Ellipses = 0, Fills = 0, Pixels = 0;
+
+    void SetPenColor(TColor Color) override { FTarget.SetPenColor(Color); }
+    void SetPenWidth(int Width) override { FTarget.SetPenWidth(Width); }
+    void SetBrushColor(TColor Color) override { FTarget.SetBrushColor(Color); }
+    void SetBrushStyle(TBrushStyle Style) override { FTarget.SetBrushStyle(Style); }
+    void MoveTo(int X, int Y) override { FTarget.MoveTo(X, Y); }
+    void LineTo(int X, int Y) override {
+        ++Lines;
+        FTarget.LineTo(X, Y);
+    }
+    void Ellipse(int X1, int Y1, int X2, int Y2) override {
+        ++Ellipses;
+        FTarget.Ellipse(X1, Y1, X2, Y2);
+    }
+    void FillRect(int X1, int Y1, int X2, int Y2) override {
+        ++Fills;
+        FTarget.FillRect(X1, Y1, X2, Y2);
+    }
+    void SetPixel(int X, int Y, TColor Color) override {
+        ++Pixels;
+        FTarget.SetPixel(X, Y, Color);
+    }
+
+private:
+    TCanvas& FTarget;
+};
+
+void TitleScreen(TWorld& W) {
+    W.FState = gsAttract;
+    W.FGameTime = 2.0; // the blinking prompt shown
+}
+
+void StageAsBuilt(TWorld& W, int Stage) {
+    W.FStageIdx = Stage;
+    W.FLives = 3;
+    W.BuildStage(Stage);
+    W.FState = gsPlaying;
+    W.FGameTime = 3.3;
+}
+
+// 25 M at its busiest: every slot that can be full is full.
+void Busiest(TWorld& W) {
+    StageAsBuilt(W, 0);
+    W.FScore = 123450;
+    W.FHammerTimer = 5.0;
+    W.FGameTime = 3.2; // sin(20 t) > 0: the hammer struck down in front
+    W.FPX = 480;
+    W.FPY = 690;
+    W.FPVX = 120;
+    W.FWalkAnim = 0.7;
+    const std::uint8_t Kinds[] = {hkBarrel, hkBlueBarrel, hkTray, hkFireball, hkSpring};
+    for (int I = 0; I < MaxHazards; ++I) {
+        THazard& H = W.FHazards[I];
+        H = {};
+        H.Active = true;
+        H.Kind = Kinds[I % 5];
+        H.X = 140 + (I * 53) % 740;
+        H.Y = 200 + (I % 5) * 105;
+        H.Radius = 11;
+        H.Dir = I % 2 ? 1 : -1;
+        H.OnLadder = H.Kind <= hkBlueBarrel && I % 3 == 0;
+        H.Spin = I * 0.37;
+    }
+    for (int I = 0; I < MaxParticles; ++I)
+        W.FParticles[I] = {true,
+                           480.0 + I % 17 * 3.3,
+                           660.0 - I / 17 * 4.1,
+                           0,
+                           0,
+                           0.5,
+                           static_cast<TColor>(0x0030A0FF + I)};
+}
+
+void RenderFrameOf(benchmark::State& State, void (*Setup)(TWorld&)) {
+    TWorld World;
+    Setup(World);
+    TCairoCanvas Canvas;
+    RenderFrame(Canvas, World); // warm up cairo's caches
+
+    TCountingCanvas Counter(Canvas);
+    RenderFrame(Counter, World);
+    Canvas.Flush();
+
+    // Allocations counted over plain frames, away from the timing loop and
+    // whatever the benchmark library itself allocates.
+    constexpr int CountedFrames = 20;
+    const std::uint64_t News = AllocationCount(), Mallocs = MallocCount();
+    for (int I = 0; I < CountedFrames; ++I) {
+        RenderFrame(Canvas, World);
+        Canvas.Flush();
+    }
+    const double NewsPerFrame = static_cast<double>(AllocationCount() - News) / CountedFrames;
+    const double MallocsPerFrame = static_cast<double>(MallocCount() - Mallocs) / CountedFrames;
+
+    for (auto _ : State) {
+        RenderFrame(Canvas, World);
+        Canvas.Flush();
+        benchmark::DoNotOptimize(Canvas.Data());
+    }
+    State.counters["lines"] = Counter.Lines;
+    State.counters["ellipses"] = Counter.Ellipses;
+    State.counters["pixels"] = Counter.Pixels;
+    State.counters["new/frame"] = NewsPerFrame;
+    if (MallocsCounted()) State.counters["malloc/frame"] = MallocsPerFrame;
+}
+
+void Title(benchmark::State& State) {
+    RenderFrameOf(State, TitleScreen);
+}
+void Stage(benchmark::State& State) {
+    static void (*const Stages[])(TWorld&) = {
+        [](TWorld& W) { StageAsBuilt(W, 0); }, [](TWorld& W) { StageAsBuilt(W, 1); },
+        [](TWorld& W) { StageAsBuilt(W, 2); }, [](TWorld& W) { StageAsBuilt(W, 3); }};
+    RenderFrameOf(State, Stages[State.range(0)]);
+}
+void Busiest25M(benchmark::State& State) {
+    RenderFrameOf(State, Busiest);
+}
+
+// The floor: clear the picture and copy it out, as the presentation does once.
+void ClearAndCopy(benchmark::State& State) {
+    TCairoCanvas Canvas;
+    std::vector<std::uint32_t> Out(static_cast<std::size_t>(Canvas.Stride() / 4) * Canvas.Height());
+    const std::size_t Bytes = static_cast<std::size_t>(Canvas.Stride()) * Canvas.Height();
+    for (auto _ : State) {
+        Canvas.SetBrushColor(clBlack);
+        Canvas.SetBrushStyle(bsSolid);
+        Canvas.FillRect(0, 0, PictureWidth, PictureHeight);
+        std::memcpy(Out.data(), Canvas.Data(), Bytes);
+        benchmark::DoNotOptimize(Out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+constexpr int Repetitions = 9;
+BENCHMARK(ClearAndCopy)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Title)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Stage)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Busiest25M)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
+
+// Prints as usual, and keeps the medians for the ratios at the end.
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::vector<std::pair<std::string, double>> Medians;
+
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        for (const Run& R : Runs)
+            if (R.aggregate_name == "median")
+                Medians.emplace_back(R.run_name.function_name +
+                                         (R.run_name.args.empty() ? "" : "/" + R.run_name.args),
+                                     R.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(Runs);
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TMedianReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+
+    const auto Floor = std::find_if(Reporter.Medians.begin(), Reporter.Medians.end(),
+                                    [](const auto& M) { return M.first == "ClearAndCopy"; });
+    if (Floor == Reporter.Medians.end() || Floor->second <= 0) return 0;
+    std::printf("\nMedian frame time over the floor (clear + one copy, %.1f us):\n", Floor->second);
+    for (const auto& [Name, Time] : Reporter.Medians)
+        if (Name != "ClearAndCopy")
+            std::printf("  %-14s %8.1f us  %6.1f x\n", Name.c_str(), Time, Time / Floor->second);
+    return 0;
+}

@@ -1,0 +1,117 @@
+# Desktop integration: where `cmake --install` puts the program, its menu
+# entry, its icons and its AppStream description (the standard places of
+# GNUInstallDirs), and the Debian package CPack makes of them.
+#
+# Run with -P, it is the check behind the install test instead: install the
+# build into a scratch prefix and validate what lands there.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DICON_SIZES=16,32 -P Install.cmake
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  function(fail MESSAGE)
+    message(FATAL_ERROR "install check: ${MESSAGE}")
+  endfunction()
+
+  file(REMOVE_RECURSE ${PREFIX})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                  RESULT_VARIABLE RESULT OUTPUT_QUIET)
+  if(NOT RESULT EQUAL 0)
+    fail("cmake --install failed (${RESULT})")
+  endif()
+
+  set(DESKTOP ${PREFIX}/share/applications/${APP_ID}.desktop)
+  set(METAINFO ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
+  foreach(FILE ${PREFIX}/bin/gorvald ${DESKTOP} ${METAINFO})
+    if(NOT EXISTS ${FILE})
+      fail("${FILE} was not installed")
+    endif()
+  endforeach()
+
+  # Each icon must be a PNG of its directory's size: the IHDR chunk holds the
+  # width and the height as 32-bit big-endian numbers from byte 16 on.
+  string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
+  foreach(SIZE ${ICON_SIZES})
+    set(ICON ${PREFIX}/share/icons/hicolor/${SIZE}x${SIZE}/apps/${APP_ID}.png)
+    if(NOT EXISTS ${ICON})
+      fail("${ICON} was not installed")
+    endif()
+    file(READ ${ICON} SIGNATURE LIMIT 8 HEX)
+    file(READ ${ICON} DIMENSIONS OFFSET 16 LIMIT 8 HEX)
+    math(EXPR EXPECTED "${SIZE}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${DIMENSIONS}" 0 8 WIDTH_HEX)
+    string(SUBSTRING "${DIMENSIONS}" 8 8 HEIGHT_HEX)
+    math(EXPR WIDTH "0x${WIDTH_HEX}")
+    math(EXPR HEIGHT "0x${HEIGHT_HEX}")
+    if(NOT SIGNATURE STREQUAL "89504e470d0a1a0a" OR NOT WIDTH EQUAL SIZE OR NOT HEIGHT EQUAL SIZE)
+      fail("${ICON} is not a ${SIZE} x ${SIZE} PNG (${WIDTH} x ${HEIGHT})")
+    endif()
+  endforeach()
+
+  # Warnings and hints fail the check as well as errors, so none creeps in
+  # unnoticed: desktop-file-validate prints nothing for a clean file, and
+  # appstreamcli nothing before its verdict.
+  execute_process(COMMAND desktop-file-validate ${DESKTOP} RESULT_VARIABLE RESULT
+                  OUTPUT_VARIABLE OUTPUT ERROR_VARIABLE OUTPUT)
+  if(NOT RESULT EQUAL 0 OR NOT OUTPUT STREQUAL "")
+    fail("desktop-file-validate: ${OUTPUT}")
+  endif()
+  execute_process(COMMAND appstreamcli validate --no-net --no-color ${METAINFO}
+                  RESULT_VARIABLE RESULT OUTPUT_VARIABLE OUTPUT ERROR_VARIABLE OUTPUT)
+  string(STRIP "${OUTPUT}" OUTPUT)
+  if(NOT RESULT EQUAL 0 OR NOT OUTPUT MATCHES "^[^\n]*Validation was successful[^\n]*$")
+    fail("appstreamcli validate: ${OUTPUT}")
+  endif()
+  message(STATUS "install check: ${PREFIX} holds a valid desktop installation")
+  return()
+endif()
+
+include(GNUInstallDirs)
+
+# The reverse-DNS name the desktop knows the game by: the .desktop file, the
+# icon and the AppStream component all carry it.
+set(GORVALD_APP_ID org.gorvald.Gorvald)
+set(GORVALD_RELEASE_DATE 2026-12-18)
+set(GORVALD_ICON_SIZES 16 32 48 64 128 256)
+
+install(TARGETS gorvald RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT GORVALD_EMBED_SPLASH)
+  # The program then looks for its splash beside itself.
+  install(FILES assets/splash.png DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+configure_file(packaging/gorvald.desktop.in ${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.desktop
+               @ONLY)
+configure_file(packaging/gorvald.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(SIZE ${GORVALD_ICON_SIZES})
+  install(FILES assets/icon-${SIZE}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${SIZE}x${SIZE}/apps
+          RENAME ${GORVALD_APP_ID}.png)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME gorvald)
+set(CPACK_PACKAGE_VENDOR "The Gorvald Team")
+set(CPACK_PACKAGE_CONTACT "The Gorvald Team <team@gorvald.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Climb a stage of girders and ladders past rolling barrels, bouncing springs and fireballs to the captive at the top. Keyboard only.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The title line of the splash is drawn in the system's sans-serif.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+include(CPack)
+
+if(GORVALD_TESTS)
+  string(JOIN "," ICON_SIZES ${GORVALD_ICON_SIZES})
+  add_test(NAME install_desktop_files
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+                   -DPREFIX=${CMAKE_BINARY_DIR}/install-check -DAPP_ID=${GORVALD_APP_ID}
+                   -DICON_SIZES=${ICON_SIZES} -P ${CMAKE_CURRENT_LIST_FILE})
+  set_tests_properties(install_desktop_files PROPERTIES LABELS install)
+endif()

@@ -1,0 +1,106 @@
+#include "app/MainWindow.h"
+
+#include "app/Presentation.h"
+#include "platform/CairoCanvas.h"
+#include "platform/Clock.h"
+#include "render/Scene.h"
+
+TWindowOptions TForm1::WindowOptions() {
+    TWindowOptions Options;
+    Options.Title = "Gorvald";
+    Options.Width = PictureWidth;
+    Options.Height = PictureHeight;
+    Options.Resizable = true;
+    return Options;
+}
+
+TForm1::TForm1(TClock& AClock, TKeyboard& AKeyboard, TDisplay& ADisplay)
+    : FClock(AClock), FKeyboard(AKeyboard), FDisplay(ADisplay), FGame(FWorld, FSynth) {
+    // The lock already exists: it was made with FSynth. The world starts as at
+    // program start (attract screen, high score 12000, loop 1, stage 0).
+    FWorld.FRandom.Randomize();
+    // Made black, so a repaint before the first frame shows a black window.
+    FBackBuffer = std::make_unique<TCairoCanvas>(PictureWidth, PictureHeight);
+    FFreq = FClock.Frequency();
+    FLastTick = FClock.Counter();
+    FAudio.InitAudio(FSynth);
+    FIdleInstalled = true;
+}
+
+TForm1::~TForm1() {
+    FIdleInstalled = false;
+    FAudio.DoneAudio();
+    // reset() clears the field before freeing, so a late paint finds nothing.
+    FBackBuffer.reset();
+    // The lock goes with FSynth, after everything that could take it.
+}
+
+void TForm1::Idle(bool& Done) {
+    if (FIdleInstalled)
+        AppIdle(Done);
+    else
+        Done = true;
+}
+
+void TForm1::AppIdle(bool& Done) {
+    const std::int64_t Now = FClock.Counter();
+    double Dt = static_cast<double>(Now - FLastTick) / static_cast<double>(FFreq);
+    FLastTick = Now;
+    // Written so that NaN (no frequency) also takes the cap. A counter that
+    // ran backwards would run every timer backwards: treat it as no time.
+    if (!(Dt <= MaxFrameTime)) Dt = MaxFrameTime;
+    if (Dt < 0) Dt = 0;
+    FWorld.FGameTime += Dt;
+
+    PollInput();
+    FGame.UpdateGame(Dt);
+    RenderFrame(*FBackBuffer, FWorld);
+    PresentFrame();
+    FClock.Sleep(1);
+    Done = false;
+}
+
+void TForm1::PollInput() {
+    TWorld& W = FWorld;
+    if (!FKeyboard.HasFocus()) {
+        // The lock stays: a press that started a game is still being held
+        // when the focus comes back.
+        W.FKeyLeft = W.FKeyRight = W.FKeyUp = W.FKeyDown = W.FKeyJump = false;
+        return;
+    }
+    if (FKeyboard.KeyDown(vkEscape)) {
+        Close();
+        return;
+    }
+    const auto Either = [this](int A, int B) {
+        return FKeyboard.KeyDown(A) || FKeyboard.KeyDown(B);
+    };
+    W.FKeyLeft = Either(vkLeft, VirtualKeyOf('A'));
+    W.FKeyRight = Either(vkRight, VirtualKeyOf('D'));
+    W.FKeyUp = Either(vkUp, VirtualKeyOf('W'));
+    W.FKeyDown = Either(vkDown, VirtualKeyOf('S'));
+    W.FKeyJump = Either(vkSpace, vkControl);
+
+    const bool WaitingForStart = W.FState == gsAttract || W.FState == gsGameOver;
+    if (WaitingForStart && (W.FKeyJump || FKeyboard.KeyDown(vkReturn))) {
+        // One press, one game: the lock holds until every start key is up,
+        // and through the intro, so the same press never jumps as well.
+        if (!W.FJumpLock) {
+            W.FJumpLock = true;
+            FGame.StartGame();
+        }
+    } else if (!W.FKeyJump) {
+        W.FJumpLock = false;
+    }
+}
+
+void TForm1::PresentFrame() {
+    if (!FBackBuffer) return;
+    const TSize Size = FDisplay.OutputSize();
+    const std::optional<TRect> Dest = LetterboxRect(Size.Width, Size.Height);
+    if (!Dest) return;
+    const std::uint32_t* Pixels = FBackBuffer->Data();
+    if (!Pixels) return;
+    FDisplay.Present(Pixels, FBackBuffer->Stride(), FBackBuffer->Width(), FBackBuffer->Height(),
+                     *Dest);
+}

@@ -1,0 +1,79 @@
+// The main window, TForm1: the whole game. It owns every piece of state (the
+// world, the synthesiser with its lock, the rules, the play picture, the clock
+// readings, the key flags inside the world, the sound stream) for as long as it
+// lives, and runs one frame per idle pass of the message loop: measure the
+// time, poll the keyboard, advance the game, draw, present, yield.
+//
+// The clock, the keyboard and the display come in from outside, so the real
+// program passes its window and performance counter while a test passes fakes
+// and runs frames with the times and keys it chooses. The random generator is
+// the world's; a test may seed it after construction.
+#pragma once
+
+#include "platform/EventLoop.h"
+#include "platform/Window.h"
+#include "rules/Game.h"
+#include "sound/AudioStream.h"
+#include "sound/Synth.h"
+#include "world/World.h"
+
+#include <cstdint>
+#include <memory>
+
+class TCairoCanvas;
+class TClock;
+
+class TForm1 final : public TWindowHandler {
+public:
+    // The longest step a single frame may advance the game, in seconds.
+    static constexpr double MaxFrameTime = 0.05;
+
+    // The window the form wants: caption, client size, centred, resizable.
+    static TWindowOptions WindowOptions();
+
+    // FormCreate. The three sources must outlive the form.
+    TForm1(TClock& AClock, TKeyboard& AKeyboard, TDisplay& ADisplay);
+    // FormDestroy.
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // One frame; always leaves Done False so the next pass comes at once.
+    void AppIdle(bool& Done);
+    // Samples the keys into the world's flags; may start a game or close.
+    void PollInput();
+    // Scales the play picture into the display, black bars around it.
+    void PresentFrame();
+    void FormPaint() { PresentFrame(); }
+    void FormResize() { PresentFrame(); }
+    // Closes the window, which ends the program once the frame is over.
+    void Close() { FClosing = true; }
+
+    // The message loop's view of the form.
+    void Idle(bool& Done) override;
+    void Paint() override { FormPaint(); }
+    void Resize() override { FormResize(); }
+    void CloseRequest() override { Close(); }
+    bool Closed() const override { return FClosing; }
+
+    // For tests and tools: the game as it stands, and the picture last drawn.
+    TWorld& World() { return FWorld; }
+    const TWorld& World() const { return FWorld; }
+    TCairoCanvas* BackBuffer() { return FBackBuffer.get(); }
+    bool AudioOpen() const { return FAudio.IsOpen(); }
+
+private:
+    TClock& FClock;
+    TKeyboard& FKeyboard;
+    TDisplay& FDisplay;
+
+    TWorld FWorld;
+    TSynth FSynth; // holds the audio lock, so it is made before the stream and goes after it
+    TGame FGame;
+    std::unique_ptr<TCairoCanvas> FBackBuffer;
+    std::int64_t FFreq = 0;     // counter ticks per second
+    std::int64_t FLastTick = 0; // counter at the previous frame (at creation for the first)
+    bool FIdleInstalled = false;
+    bool FClosing = false;
+    TAudioStream FAudio;
+};

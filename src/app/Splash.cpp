@@ -1,0 +1,141 @@
+#include "app/Splash.h"
+
+#include "platform/Clock.h"
+#include "platform/Keyboard.h"
+#include "platform/Resources.h"
+#include "platform/Window.h"
+#include "platform/WindowSystem.h"
+
+#include <utility>
+
+TPicture LoadSplashPicture(const TSplashSources& Sources) {
+    if (!Sources.Resource.empty()) return TPicture::DecodePng(Sources.Resource);
+    if (!Sources.ReadFile) return {};
+    const std::optional<std::vector<std::uint8_t>> Bytes = Sources.ReadFile();
+    if (!Bytes) return {};
+    return TPicture::DecodePng(*Bytes);
+}
+
+std::string SplashCaption(std::string_view AGameTitle, std::string_view AVersion) {
+    // Only a to z change case, whatever the system's locale.
+    std::string Caption;
+    Caption.reserve(AGameTitle.size() + AVersion.size() + 6);
+    for (char C : AGameTitle)
+        Caption += C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+    Caption += "  -  v";
+    Caption += AVersion;
+    return Caption;
+}
+
+TPicture ComposeSplash(const TPicture& Image, std::string_view Caption) {
+    TPicture Splash(SplashWidth, SplashHeight);
+    Splash.DrawPicture(Image,
+                       FitProportional(Image.Width(), Image.Height(), SplashWidth, SplashHeight));
+    Splash.DrawTextLine(Caption, SplashTitleFont, SplashTitleColor, SplashTitleBox);
+    return Splash;
+}
+
+TSplashForm::TSplashForm(std::string ACaption, TPicture APicture, TClock& AClock)
+    : FCaption(std::move(ACaption)), FPicture(std::move(APicture)), FClock(&AClock) {}
+
+TSplashForm TSplashForm::CreateSplash(std::string_view AGameTitle, std::string_view AVersion,
+                                      std::uint32_t ADurationMs, const TSplashSources& ASources,
+                                      TClock& AClock) {
+    std::string Caption = SplashCaption(AGameTitle, AVersion);
+    TPicture Picture = ComposeSplash(LoadSplashPicture(ASources), Caption);
+    TSplashForm Form(std::move(Caption), std::move(Picture), AClock);
+    Form.FTimer = {true, ADurationMs, AClock.Counter()};
+    return Form;
+}
+
+void TSplashForm::Tick() {
+    if (!FTimer.Enabled) return;
+    // Compared in ticks, so no rounding of milliseconds can fire it early.
+    const std::int64_t Elapsed = FClock->Counter() - FTimer.StartCounter;
+    if (Elapsed * 1000 >= static_cast<std::int64_t>(FTimer.IntervalMs) * FClock->Frequency())
+        HandleTimer();
+}
+
+void TSplashForm::HandleTimer() {
+    Close();
+}
+
+void TSplashForm::HandleClick() {
+    Close();
+}
+
+void TSplashForm::HandleKeyDown(int Key) {
+    if (Key == vkReturn || Key == vkEscape || Key == vkSpace) Close();
+}
+
+void TSplashForm::Close() {
+    FTimer.Enabled = false;
+    FClosed = true;
+}
+
+namespace {
+
+void PresentSplash(TWindow& Window, const TPicture& Picture) {
+    // A high-DPI screen gets the picture enlarged to the window's pixels.
+    const TSize Output = Window.OutputSize();
+    Window.Present(Picture.Data(), Picture.Stride(), Picture.Width(), Picture.Height(),
+                   TRect{0, 0, Output.Width, Output.Height});
+}
+
+} // namespace
+
+void ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uint32_t ADurationMs) {
+    TPerformanceClock Clock;
+    const TSplashSources Sources{
+        FindProgramResource("SPLASH_IMG"),
+        [] { return ReadWholeFile(ProgramDirectory() / "splash.png"); },
+    };
+    TSplashForm Form = TSplashForm::CreateSplash(AGameTitle, AVersion, ADurationMs, Sources, Clock);
+
+    TWindowOptions Options;
+    Options.Width = SplashWidth;
+    Options.Height = SplashHeight;
+    Options.Borderless = true;
+    Options.AlwaysOnTop = true;
+    Options.SkipTaskbar = true;
+    {
+        TWindow Window(Options);
+        if (!Window.IsOpen()) return;
+        PresentSplash(Window, Form.Picture());
+        while (!Form.Closed()) {
+            // One event at a time, the timer looked at after each, so that no
+            // stream of events can hold the splash open.
+            TWindowEvent Event;
+            if (Window.PollEvent(Event)) {
+                switch (Event.Kind) {
+                case weKeyPress:
+                    Form.HandleKeyDown(Event.Key);
+                    break;
+                case weClick:
+                    Form.HandleClick();
+                    break;
+                case weClose:
+                    Form.Close();
+                    break;
+                case weExpose:
+                case weResize:
+                    PresentSplash(Window, Form.Picture());
+                    break;
+                }
+            } else {
+                Clock.Sleep(10);
+            }
+            Form.Tick();
+        }
+    }
+    // The rest of the closing key press, a second click: all of it was meant
+    // for the splash.
+    TWindowSystem::DropPendingEvents();
+}
+
+void SetProgramIcon(TWindow& Window) {
+    const TPicture Icon = TPicture::DecodePng(FindProgramResource("MAINICON"));
+    if (Icon.Empty()) return;
+    const std::vector<std::uint32_t> Argb = Icon.StraightArgb();
+    Window.SetIcon(Argb.data(), Icon.Width(), Icon.Height(), Icon.Width() * 4);
+}

@@ -1,0 +1,46 @@
+// The sound output: the default audio device, 16-bit mono PCM at 22050 Hz,
+// pulled by a callback on the device's own thread. It asks for exactly
+// BufferSamples samples per call (the device may not change the format; SDL
+// rebuffers internally where the hardware differs). This is the only place
+// SDL audio is touched, and nothing of SDL shows through this header.
+#pragma once
+
+#include <cstdint>
+
+class TAudioDevice {
+public:
+    // Runs on the device thread; must write all Count samples.
+    using TCallback = void (*)(void* Context, std::int16_t* Samples, int Count);
+
+    static constexpr int SampleRate = 22050;
+    static constexpr int BufferSamples = 512;
+
+    TAudioDevice() = default;
+    TAudioDevice(const TAudioDevice&) = delete;
+    TAudioDevice& operator=(const TAudioDevice&) = delete;
+    ~TAudioDevice() { Close(); }
+
+    // Opens the default output paused, so the owner can prepare before the
+    // first callback. False, with nothing printed, when the audio subsystem
+    // cannot start or no device opens.
+    bool Open(TCallback Callback, void* Context);
+    bool IsOpen() const { return FDevice != 0; }
+
+    // Lets the callbacks run.
+    void Start();
+
+    // While locked no callback runs; Lock waits for one that is running.
+    void Lock();
+    void Unlock();
+
+    // Stops the callbacks (waiting for a running one) and closes the device.
+    // Safe when nothing is open.
+    void Close();
+
+private:
+    static void Trampoline(void* Self, std::uint8_t* Stream, int Bytes);
+
+    std::uint32_t FDevice = 0; // SDL's device id; 0 when closed
+    TCallback FCallback = nullptr;
+    void* FContext = nullptr;
+};

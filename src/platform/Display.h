@@ -1,0 +1,27 @@
+// Where finished pictures go: a surface of some pixel size that takes one
+// whole picture at a time. The real one is TWindow; tests record what arrives.
+#pragma once
+
+#include "platform/Rect.h"
+
+#include <cstdint>
+
+struct TSize {
+    int Width = 0, Height = 0;
+    bool operator==(const TSize&) const = default;
+};
+
+class TDisplay {
+public:
+    virtual ~TDisplay() = default;
+
+    // The drawable area in pixels (more than the window's size in points on a
+    // high-DPI screen); 0 x 0 while minimised.
+    virtual TSize OutputSize() const = 0;
+
+    // Shows Pixels (Width x Height, 32-bit xRGB, native byte order, Stride bytes
+    // per row) scaled with nearest sampling into Dest and black everywhere
+    // else, replacing the whole previous picture at once.
+    virtual void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                         const TRect& Dest) = 0;
+};

@@ -1,0 +1,66 @@
+// A top-level desktop window with its renderer, the only door to the window
+// system. It shows finished pictures (TDisplay), reports the keyboard state
+// (TKeyboard) and hands out the events the game cares about: close requests,
+// exposure, size changes, key presses and clicks. Everything runs on the main
+// thread. The window system starts with the first window and stops with the
+// last.
+#pragma once
+
+#include "platform/Display.h"
+#include "platform/EventLoop.h"
+#include "platform/Keyboard.h"
+
+#include <cstdint>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+struct TWindowOptions {
+    const char* Title = "";
+    int Width = 640; // client size in points; more pixels on a high-DPI screen
+    int Height = 480;
+    bool Resizable = false;
+    bool Borderless = false;
+    bool AlwaysOnTop = false;
+    bool SkipTaskbar = false;
+};
+
+class TWindow final : public TDisplay, public TKeyboard, public TEventSource {
+public:
+    // Opens the window centred on the screen. On failure IsOpen is false,
+    // PollEvent reports only a close and every other call does nothing.
+    explicit TWindow(const TWindowOptions& AOptions);
+    ~TWindow() override;
+    TWindow(const TWindow&) = delete;
+    TWindow& operator=(const TWindow&) = delete;
+
+    bool IsOpen() const { return FWindow != nullptr; }
+    // Why the last window-system call failed (for the one line the program
+    // prints when it cannot open its window).
+    static const char* LastError();
+
+    // The window's icon, from opaque or straight (not premultiplied) ARGB
+    // pixels, Stride bytes per row. The pixels may be freed after the call.
+    void SetIcon(const std::uint32_t* Argb, int Width, int Height, int Stride);
+
+    // Events of other windows are dropped; polling also brings the key state
+    // up to date.
+    bool PollEvent(TWindowEvent& Event) override;
+    void WaitForEvent() override;
+
+    TSize OutputSize() const override;
+    void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                 const TRect& Dest) override;
+
+    bool HasFocus() const override;
+    bool KeyDown(int VirtualKey) const override;
+
+private:
+    SDL_Window* FWindow = nullptr;
+    SDL_Renderer* FRenderer = nullptr;
+    SDL_Texture* FTexture = nullptr; // made at the first Present, remade on a size change
+    int FTextureWidth = 0, FTextureHeight = 0;
+    std::uint32_t FWindowId = 0;
+    bool FVideoStarted = false;
+};

@@ -1,0 +1,96 @@
+// The message loop: pending events first, one at a time; the idle handler
+// when none is pending; a wait only after the handler said it is done.
+#include "platform/EventLoop.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class TScriptedEvents final : public TEventSource {
+public:
+    std::deque<TWindowEvent> Pending;
+    std::deque<TWindowEvent> ArriveOnWait; // one of these turns up per wait
+    std::string& Log;
+
+    explicit TScriptedEvents(std::string& ALog) : Log(ALog) {}
+
+    bool PollEvent(TWindowEvent& Event) override {
+        if (Pending.empty()) return false;
+        Event = Pending.front();
+        Pending.pop_front();
+        return true;
+    }
+    void WaitForEvent() override {
+        Log += "wait ";
+        ASSERT_FALSE(ArriveOnWait.empty()) << "the loop waited with nothing left to come";
+        Pending.push_back(ArriveOnWait.front());
+        ArriveOnWait.pop_front();
+    }
+};
+
+class TLoggingHandler final : public TWindowHandler {
+public:
+    std::string& Log;
+    int IdleCalls = 0;
+    int CloseAfterIdles = -1; // close inside that idle call
+    bool DoneAnswer = false;
+    bool Closing = false;
+
+    explicit TLoggingHandler(std::string& ALog) : Log(ALog) {}
+
+    void Idle(bool& Done) override {
+        Log += "idle ";
+        Done = DoneAnswer;
+        if (++IdleCalls == CloseAfterIdles) Closing = true;
+    }
+    void Paint() override { Log += "paint "; }
+    void Resize() override { Log += "resize "; }
+    void CloseRequest() override {
+        Log += "close ";
+        Closing = true;
+    }
+    void KeyPress(int VirtualKey) override { Log += "key" + std::to_string(VirtualKey) + " "; }
+    void Click() override { Log += "click "; }
+    bool Closed() const override { return Closing; }
+};
+
+TEST(EventLoop, HandlesEveryPendingEventBeforeIdlingAndNeverWaitsWhileNotDone) {
+    std::string Log;
+    TScriptedEvents Events(Log);
+    TLoggingHandler Handler(Log);
+    Events.Pending = {{weExpose}, {weResize}, {weKeyPress, vkReturn}, {weClick}};
+    Handler.CloseAfterIdles = 3;
+    RunEventLoop(Events, Handler);
+    EXPECT_EQ(Log, "paint resize key13 click idle idle idle ");
+}
+
+TEST(EventLoop, WaitsForTheNextEventOnlyAfterTheHandlerIsDone) {
+    std::string Log;
+    TScriptedEvents Events(Log);
+    TLoggingHandler Handler(Log);
+    Handler.DoneAnswer = true;
+    Events.ArriveOnWait = {{weExpose}, {weClose}};
+    RunEventLoop(Events, Handler);
+    EXPECT_EQ(Log, "idle wait paint idle wait close ");
+}
+
+TEST(EventLoop, StopsAtOnceWhenTheHandlerCloses) {
+    std::string Log;
+    TScriptedEvents Events(Log);
+    TLoggingHandler Handler(Log);
+    Events.Pending = {{weClose}, {weExpose}};
+    RunEventLoop(Events, Handler);
+    EXPECT_EQ(Log, "close ");
+
+    std::string IdleLog;
+    TScriptedEvents Quiet(IdleLog);
+    TLoggingHandler Closer(IdleLog);
+    Closer.DoneAnswer = true;
+    Closer.CloseAfterIdles = 1;
+    RunEventLoop(Quiet, Closer);
+    EXPECT_EQ(IdleLog, "idle ") << "closed while idle: no wait follows";
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+#include "platform/Picture.h"
+
+#include "support/PngBuilder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Text drawing fills font caches that last as long as the process; they are
+// emptied once every test has run, so the leak checker reports only ours.
+class TReleaseTextCaches final : public testing::Environment {
+public:
+    void TearDown() override { ReleaseTextCaches(); }
+};
+[[maybe_unused]] testing::Environment* const ReleaseCaches =
+    testing::AddGlobalTestEnvironment(new TReleaseTextCaches);
+
+using PngBuilder::TBytes;
+
+// Every pixel of the picture lies inside Box or is black.
+bool BlackOutside(const TPicture& Picture, TPictureRect Box) {
+    for (int Y = 0; Y < Picture.Height(); ++Y)
+        for (int X = 0; X < Picture.Width(); ++X) {
+            const bool Inside = X >= Box.Left && X < Box.Left + Box.Width && Y >= Box.Top &&
+                                Y < Box.Top + Box.Height;
+            if (!Inside && Picture.ReadPixel(X, Y) != clBlack) return false;
+        }
+    return true;
+}
+
+int CountPixels(const TPicture& Picture, TColor Color) {
+    int Count = 0;
+    for (int Y = 0; Y < Picture.Height(); ++Y)
+        for (int X = 0; X < Picture.Width(); ++X)
+            Count += Picture.ReadPixel(X, Y) == Color;
+    return Count;
+}
+
+// A 16 x 9 picture, every pixel a different colour: a small, whole PNG.
+TBytes GradientPng() {
+    TBytes Pixels;
+    for (int Y = 0; Y < 9; ++Y)
+        for (int X = 0; X < 16; ++X)
+            Pixels.insert(Pixels.end(), {static_cast<std::uint8_t>(16 * X),
+                                         static_cast<std::uint8_t>(28 * Y), 200});
+    return PngBuilder::EncodePng(16, 9, 3, Pixels);
+}
+
+TEST(PictureDecode, ReadsEveryPixelOfAnRgbPng) {
+    const TBytes Png = PngBuilder::EncodePng(3, 2, 3,
+                                             TBytes{255, 0, 0, 0, 255, 0, 0, 0, 255, //
+                                                    10, 20, 30, 0, 0, 0, 255, 255, 255});
+    const TPicture Picture = TPicture::DecodePng(Png);
+    ASSERT_FALSE(Picture.Empty());
+    EXPECT_EQ(Picture.Width(), 3);
+    EXPECT_EQ(Picture.Height(), 2);
+    EXPECT_FALSE(Picture.HasAlpha());
+    EXPECT_EQ(Picture.ReadPixel(0, 0), MakeColor(255, 0, 0));
+    EXPECT_EQ(Picture.ReadPixel(1, 0), MakeColor(0, 255, 0));
+    EXPECT_EQ(Picture.ReadPixel(2, 0), MakeColor(0, 0, 255));
+    EXPECT_EQ(Picture.ReadPixel(0, 1), MakeColor(10, 20, 30));
+    EXPECT_EQ(Picture.ReadPixel(1, 1), clBlack);
+    EXPECT_EQ(Picture.ReadPixel(2, 1), clWhite);
+    // An opaque picture becomes an opaque icon.
+    EXPECT_EQ(Picture.StraightArgb(),
+              (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF0A141E,
+                                          0xFF000000, 0xFFFFFFFF}));
+}
+
+TEST(PictureDecode, TranslucentPixelsShowOverBlackAndComeBackStraightForAnIcon) {
+    const TBytes Png =
+        PngBuilder::EncodePng(3, 1, 4, TBytes{255, 0, 0, 255, 200, 100, 50, 128, 9, 9, 9, 0});
+    const TPicture Picture = TPicture::DecodePng(Png);
+    ASSERT_FALSE(Picture.Empty());
+    EXPECT_TRUE(Picture.HasAlpha());
+    EXPECT_EQ(Picture.ReadPixel(0, 0), MakeColor(255, 0, 0));
+    // Half covered: half the colour over black.
+    EXPECT_EQ(Picture.ReadPixel(1, 0), MakeColor(100, 50, 25));
+    EXPECT_EQ(Picture.ReadPixel(2, 0), clBlack);
+
+    const std::vector<std::uint32_t> Argb = Picture.StraightArgb();
+    ASSERT_EQ(Argb.size(), 3u);
+    EXPECT_EQ(Argb[0], 0xFFFF0000u);
+    const auto Channel = [&](int Shift) { return static_cast<int>(Argb[1] >> Shift & 0xFF); };
+    EXPECT_EQ(Channel(24), 128);
+    EXPECT_NEAR(Channel(16), 200, 1);
+    EXPECT_NEAR(Channel(8), 100, 1);
+    EXPECT_NEAR(Channel(0), 50, 1);
+    EXPECT_EQ(Argb[2] >> 24, 0u);
+}
+
+TEST(PictureDecode, NoBytesOrOtherDataGiveTheEmptyPicture) {
+    const std::string Text = "splash.png";
+    const TBytes Cases[] = {
+        {},
+        TBytes(Text.begin(), Text.end()),
+        {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00}, // another format's start
+        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},                  // the signature alone
+    };
+    for (const TBytes& Bytes : Cases) {
+        const TPicture Picture = TPicture::DecodePng(Bytes);
+        EXPECT_TRUE(Picture.Empty()) << Bytes.size() << " bytes";
+        EXPECT_EQ(Picture.Width(), 0);
+        EXPECT_EQ(Picture.Data(), nullptr);
+    }
+}
+
+TEST(PictureDecode, TruncatedAtAnyLengthGivesTheEmptyPicture) {
+    const TBytes Png = GradientPng();
+    ASSERT_FALSE(TPicture::DecodePng(Png).Empty());
+    for (std::size_t Length = 0; Length < Png.size(); ++Length)
+        EXPECT_TRUE(TPicture::DecodePng(std::span(Png).first(Length)).Empty())
+            << "cut at " << Length << " of " << Png.size();
+}
+
+TEST(PictureDecode, AnyFlippedByteGivesTheEmptyPicture) {
+    // Every byte is under a checksum or decides the structure.
+    const TBytes Png = GradientPng();
+    for (std::size_t At = 0; At < Png.size(); ++At) {
+        TBytes Broken = Png;
+        Broken[At] ^= 0xFF;
+        EXPECT_TRUE(TPicture::DecodePng(Broken).Empty()) << "byte " << At << " flipped";
+    }
+}
+
+TEST(PictureDecode, AHeaderStatingAnotherSizeGivesTheEmptyPicture) {
+    TBytes Pixels(16 * 9 * 3, 0x80);
+    struct TCase {
+        std::uint32_t Width, Height;
+    };
+    const TCase Cases[] = {
+        {32, 9},       // wider than the data
+        {16, 18},      // taller than the data
+        {0, 0},        // no pixels stated: made 0 x 0 below
+        {30000, 30000} // far beyond the data, and beyond any splash
+    };
+    for (const TCase& C : Cases) {
+        TBytes Png = PngBuilder::EncodePng(16, 9, 3, Pixels, C.Width, C.Height);
+        if (C.Width == 0) {
+            // Width and height fields zeroed, the header's CRC made right again.
+            std::fill(Png.begin() + 16, Png.begin() + 24, 0);
+            const std::uint32_t Crc = PngBuilder::Crc32(std::span(Png).subspan(12, 17));
+            for (int I = 0; I < 4; ++I)
+                Png[29 + I] = static_cast<std::uint8_t>(Crc >> (24 - 8 * I));
+        }
+        EXPECT_TRUE(TPicture::DecodePng(Png).Empty()) << C.Width << " x " << C.Height;
+    }
+}
+
+TEST(PictureFit, KeepsTheProportionsFromTheTopLeftCorner) {
+    struct TCase {
+        int SourceWidth, SourceHeight, BoxWidth, BoxHeight;
+        TPictureRect Expected;
+    };
+    const TCase Cases[] = {
+        // The supplied splash is within a pixel of the splash's shape: it fills it.
+        {1672, 941, 960, 540, {0, 0, 960, 540}},
+        {960, 540, 960, 540, {0, 0, 960, 540}},
+        {941, 1672, 960, 540, {0, 0, 303, 540}}, // upright: 540 * 941 / 1672 = 303.9
+        {500, 500, 960, 540, {0, 0, 540, 540}},
+        {100, 50, 960, 540, {0, 0, 960, 480}}, // small pictures are enlarged
+        {2000, 100, 960, 540, {0, 0, 960, 48}},
+        {1000, 1, 960, 540, {0, 0, 960, 0}},
+        {0, 941, 960, 540, {}},
+        {1672, 941, 0, 540, {}},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(FitProportional(C.SourceWidth, C.SourceHeight, C.BoxWidth, C.BoxHeight),
+                  C.Expected)
+            << C.SourceWidth << " x " << C.SourceHeight;
+}
+
+TEST(PictureDraw, ScalesTheSourceIntoTheDestinationAndNowhereElse) {
+    const TPicture Source = TPicture::DecodePng(PngBuilder::SolidRgbPng(2, 2, {255, 255, 255}));
+    TPicture Target(40, 30);
+    Target.DrawPicture(Source, {10, 5, 20, 10});
+    for (auto [X, Y] : {std::pair{10, 5}, {29, 5}, {10, 14}, {29, 14}, {20, 10}})
+        EXPECT_EQ(Target.ReadPixel(X, Y), clWhite) << X << ", " << Y;
+    EXPECT_EQ(CountPixels(Target, clWhite), 20 * 10);
+    EXPECT_TRUE(BlackOutside(Target, {10, 5, 20, 10}));
+}
+
+TEST(PictureDraw, NearestSamplingRepeatsPixelsExactly) {
+    const TPicture Source =
+        TPicture::DecodePng(PngBuilder::EncodePng(2, 1, 3, TBytes{255, 0, 0, 0, 0, 255}));
+    TPicture Target(8, 2);
+    Target.DrawPicture(Source, {0, 0, 8, 2}, sfNearest);
+    for (int X = 0; X < 8; ++X)
+        EXPECT_EQ(Target.ReadPixel(X, 1), X < 4 ? MakeColor(255, 0, 0) : MakeColor(0, 0, 255));
+}
+
+TEST(PictureDraw, AnEmptyPictureDrawsNothing) {
+    TPicture Target(8, 8);
+    Target.DrawPicture(TPicture(), {0, 0, 8, 8});
+    EXPECT_EQ(CountPixels(Target, clBlack), 64);
+    TPicture Empty;
+    Empty.DrawPicture(Target, {0, 0, 8, 8}); // and nothing is drawn into one
+    Empty.Fill(clWhite);
+    EXPECT_TRUE(Empty.Empty());
+}
+
+TEST(PictureText, OneLineAtTheTopOfItsBoxCentredAcross) {
+    constexpr TColor Cyan = 0x00FFF55A;
+    const TFontSpec Font{"sans-serif", 20, true};
+    TPicture Picture(300, 60);
+    const TPictureRect Box{20, 10, 260, 36};
+    Picture.DrawTextLine("HIH", Font, Cyan, Box);
+
+    EXPECT_TRUE(BlackOutside(Picture, Box));
+    // Stems of a bold face are wholly covered: the exact colour shows.
+    EXPECT_GT(CountPixels(Picture, Cyan), 20);
+    int Left = Picture.Width(), Right = -1, Top = Picture.Height(), Bottom = -1;
+    for (int Y = 0; Y < Picture.Height(); ++Y)
+        for (int X = 0; X < Picture.Width(); ++X)
+            if (Picture.ReadPixel(X, Y) != clBlack) {
+                Left = std::min(Left, X);
+                Right = std::max(Right, X);
+                Top = std::min(Top, Y);
+                Bottom = std::max(Bottom, Y);
+            }
+    ASSERT_GE(Right, Left);
+    // Centred: the margins either side differ by the side bearings at most.
+    EXPECT_NEAR(Left - Box.Left, Box.Left + Box.Width - 1 - Right, 3);
+    // At the top: capitals start a few pixels under the box's top (the
+    // ascent above them) and end well before its foot.
+    EXPECT_GE(Top, Box.Top);
+    EXPECT_LE(Top, Box.Top + 8);
+    EXPECT_LE(Bottom, Box.Top + 24);
+}
+
+TEST(PictureText, ALineWiderThanItsBoxIsCutAtTheBox) {
+    TPicture Picture(200, 40);
+    const TPictureRect Box{50, 5, 40, 30};
+    Picture.DrawTextLine("A LINE FAR TOO WIDE FOR IT", {"sans-serif", 20, true}, clWhite, Box);
+    EXPECT_TRUE(BlackOutside(Picture, Box));
+    EXPECT_GT(CountPixels(Picture, clWhite), 0);
+}
+
+TEST(PictureFiles, ReadsAWholeFileOrNothing) {
+    const std::filesystem::path Directory = testing::TempDir();
+    const std::filesystem::path Path = Directory / "picture-test.bin";
+    const TBytes Bytes = GradientPng();
+    {
+        std::ofstream File(Path, std::ios::binary);
+        File.write(reinterpret_cast<const char*>(Bytes.data()),
+                   static_cast<std::streamsize>(Bytes.size()));
+    }
+    EXPECT_EQ(ReadWholeFile(Path), Bytes);
+    std::filesystem::remove(Path);
+    EXPECT_EQ(ReadWholeFile(Path), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(Directory / "no-such-dir" / "splash.png"), std::nullopt);
+}
+
+TEST(PictureFiles, WritesAPngThatDecodesToTheSamePixels) {
+    const TPicture Source = TPicture::DecodePng(GradientPng());
+    const std::filesystem::path Path = std::filesystem::path(testing::TempDir()) / "round.png";
+    ASSERT_TRUE(Source.WritePng(Path));
+    const TPicture Back = TPicture::DecodePng(ReadWholeFile(Path).value());
+    std::filesystem::remove(Path);
+    ASSERT_EQ(Back.Width(), 16);
+    ASSERT_EQ(Back.Height(), 9);
+    for (int Y = 0; Y < 9; ++Y)
+        for (int X = 0; X < 16; ++X)
+            EXPECT_EQ(Back.ReadPixel(X, Y), MakeColor(16 * X, 28 * Y, 200));
+    EXPECT_FALSE(TPicture().WritePng(Path));
+}
+
+TEST(PictureFiles, TheProgramDirectoryIsTheProgramsNotTheWorkingOne) {
+    const std::filesystem::path Expected =
+        std::filesystem::canonical("/proc/self/exe").parent_path();
+    const std::filesystem::path Before = std::filesystem::current_path();
+    std::filesystem::current_path(testing::TempDir());
+    const std::filesystem::path Directory = ProgramDirectory();
+    std::filesystem::current_path(Before);
+    EXPECT_EQ(std::filesystem::canonical(Directory), Expected);
+}
+
+} // namespace

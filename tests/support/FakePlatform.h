@@ -1,0 +1,82 @@
+// Stand-ins for the platform's clock, keyboard and display, so the main window
+// runs frames with no window at all: the clock moves only when told, keys are
+// held and released by hand, and every presented picture is recorded.
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Keyboard.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class TFakeClock final : public TClock {
+public:
+    std::int64_t Now = 1'000'000;
+    std::int64_t Rate = 1'000'000; // ticks per second
+    int Sleeps = 0;
+    int SleptMs = 0;
+
+    void Advance(double Seconds) { Now += static_cast<std::int64_t>(Seconds * Rate); }
+
+    std::int64_t Counter() override { return Now; }
+    std::int64_t Frequency() override { return Rate; }
+    void Sleep(int Ms) override {
+        ++Sleeps;
+        SleptMs += Ms;
+    }
+};
+
+class TFakeKeyboard final : public TKeyboard {
+public:
+    bool Focus = true;
+
+    void Press(std::initializer_list<int> Keys) {
+        for (int Key : Keys)
+            FDown.at(Key) = true;
+    }
+    void Release(std::initializer_list<int> Keys) {
+        for (int Key : Keys)
+            FDown.at(Key) = false;
+    }
+    void ReleaseAll() { FDown.fill(false); }
+
+    bool HasFocus() const override { return Focus; }
+    bool KeyDown(int VirtualKey) const override {
+        return VirtualKey >= 0 && VirtualKey < static_cast<int>(FDown.size()) && FDown[VirtualKey];
+    }
+
+private:
+    std::array<bool, 256> FDown{};
+};
+
+class TFakeDisplay final : public TDisplay {
+public:
+    struct TShown {
+        TRect Dest;
+        int Width, Height, Stride;
+        bool AllBlack;
+    };
+
+    TSize Size{1024, 768};
+    std::vector<TShown> Shown;
+
+    TSize OutputSize() const override { return Size; }
+    void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                 const TRect& Dest) override {
+        bool AllBlack = true;
+        for (int Y = 0; Y < Height && AllBlack; ++Y) {
+            const auto* Row = reinterpret_cast<const std::uint32_t*>(
+                reinterpret_cast<const std::uint8_t*>(Pixels) +
+                static_cast<std::ptrdiff_t>(Y) * Stride);
+            for (int X = 0; X < Width; ++X)
+                if ((Row[X] & 0xFFFFFF) != 0) {
+                    AllBlack = false;
+                    break;
+                }
+        }
+        Shown.push_back({Dest, Width, Height, Stride, AllBlack});
+    }
+};

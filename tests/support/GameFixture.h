@@ -1,0 +1,73 @@
+// A world, a synthesiser and the rules wired together as the program wires
+// them, with helpers that drive frames the way the frame loop does: advance the
+// game clock, sample the keys (with the jump-key edge lock), then UpdateGame.
+#pragma once
+
+#include "rules/Game.h"
+#include "sound/Synth.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+struct TKeys {
+    bool Left = false, Right = false, Up = false, Down = false, Jump = false;
+};
+
+class TGameFixture : public ::testing::Test {
+protected:
+    TWorld World;
+    TSynth Synth;
+    TGame Game{World, Synth};
+
+    // Builds stage StageIdx of the current loop and starts play on it, as the
+    // end of a stage intro does.
+    void PlayStage(int StageIdx) {
+        World.FStageIdx = StageIdx;
+        World.BuildStage(StageIdx);
+        World.FState = gsPlaying;
+    }
+
+    // Leaves the stage without hazards and stops the ape's throws, for tests
+    // about something else.
+    void RemoveHazards() {
+        for (THazard& H : World.FHazards)
+            H.Active = false;
+        World.FGorvaldThrowTimer = 1e9;
+    }
+
+    // One frame: clock, keys, then the rules.
+    void Frame(double Dt, const TKeys& Keys = {}) {
+        World.FGameTime += Dt;
+        World.FKeyLeft = Keys.Left;
+        World.FKeyRight = Keys.Right;
+        World.FKeyUp = Keys.Up;
+        World.FKeyDown = Keys.Down;
+        World.FKeyJump = Keys.Jump;
+        const bool Waiting = World.FState == gsAttract || World.FState == gsGameOver;
+        if (Waiting && Keys.Jump) {
+            if (!World.FJumpLock) {
+                World.FJumpLock = true;
+                Game.StartGame();
+            }
+        } else if (!Keys.Jump) {
+            World.FJumpLock = false;
+        }
+        Game.UpdateGame(Dt);
+    }
+
+    void Run(int Frames, double Dt, const TKeys& Keys = {}) {
+        for (int I = 0; I < Frames; ++I)
+            Frame(Dt, Keys);
+    }
+
+    // Runs frames until Done() holds or MaxFrames have run; returns the number
+    // of frames run, or -1 if Done() never held.
+    template <class TDone>
+    int RunUntil(TDone Done, int MaxFrames, double Dt, const TKeys& Keys = {}) {
+        for (int I = 0; I < MaxFrames; ++I) {
+            if (Done()) return I;
+            Frame(Dt, Keys);
+        }
+        return Done() ? MaxFrames : -1;
+    }
+};

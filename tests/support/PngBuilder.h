@@ -1,0 +1,105 @@
+// PNG files made by hand, byte by byte, for tests of decoding: valid ones of
+// any size in RGB or RGBA, and ones whose header states another size than
+// the data holds, with every checksum right so that only the lie is wrong.
+// The image data is stored uncompressed (deflate's stored blocks), which keeps
+// the file's layout plain and independent of any encoder under test.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace PngBuilder {
+
+using TBytes = std::vector<std::uint8_t>;
+
+inline std::uint32_t Crc32(std::span<const std::uint8_t> Bytes) {
+    std::uint32_t Crc = 0xFFFFFFFFu;
+    for (std::uint8_t Byte : Bytes) {
+        Crc ^= Byte;
+        for (int Bit = 0; Bit < 8; ++Bit)
+            Crc = Crc & 1 ? 0xEDB88320u ^ (Crc >> 1) : Crc >> 1;
+    }
+    return ~Crc;
+}
+
+inline std::uint32_t Adler32(std::span<const std::uint8_t> Bytes) {
+    std::uint32_t A = 1, B = 0;
+    for (std::uint8_t Byte : Bytes) {
+        A = (A + Byte) % 65521;
+        B = (B + A) % 65521;
+    }
+    return B << 16 | A;
+}
+
+inline void Put32(TBytes& Out, std::uint32_t Value) {
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Out.push_back(static_cast<std::uint8_t>(Value >> Shift));
+}
+
+// Length, type, data and the CRC over type and data.
+inline void PutChunk(TBytes& Out, std::string_view Type, std::span<const std::uint8_t> Data) {
+    Put32(Out, static_cast<std::uint32_t>(Data.size()));
+    const std::size_t Start = Out.size();
+    Out.insert(Out.end(), Type.begin(), Type.end());
+    Out.insert(Out.end(), Data.begin(), Data.end());
+    Put32(Out, Crc32(std::span(Out).subspan(Start)));
+}
+
+// A zlib stream of stored deflate blocks.
+inline TBytes ZlibStored(std::span<const std::uint8_t> Raw) {
+    TBytes Out = {0x78, 0x01};
+    std::size_t Offset = 0;
+    do {
+        const std::size_t Length = std::min<std::size_t>(Raw.size() - Offset, 65535);
+        const bool Final = Offset + Length == Raw.size();
+        Out.push_back(Final ? 1 : 0);
+        Out.push_back(static_cast<std::uint8_t>(Length));
+        Out.push_back(static_cast<std::uint8_t>(Length >> 8));
+        Out.push_back(static_cast<std::uint8_t>(~Length));
+        Out.push_back(static_cast<std::uint8_t>(~Length >> 8));
+        Out.insert(Out.end(), Raw.begin() + Offset, Raw.begin() + Offset + Length);
+        Offset += Length;
+    } while (Offset < Raw.size());
+    Put32(Out, Adler32(Raw));
+    return Out;
+}
+
+// Pixels: Height rows of Width pixels of Channels bytes (3: RGB, 4: RGBA).
+// The header states DeclaredWidth x DeclaredHeight (0: the true size).
+inline TBytes EncodePng(std::uint32_t Width, std::uint32_t Height, int Channels,
+                        std::span<const std::uint8_t> Pixels, std::uint32_t DeclaredWidth = 0,
+                        std::uint32_t DeclaredHeight = 0) {
+    TBytes Out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    TBytes Header;
+    Put32(Header, DeclaredWidth ? DeclaredWidth : Width);
+    Put32(Header, DeclaredHeight ? DeclaredHeight : Height);
+    // Bit depth 8; colour type 2 (RGB) or 6 (RGBA); deflate, no filter set, no interlace.
+    Header.insert(Header.end(), {8, static_cast<std::uint8_t>(Channels == 4 ? 6 : 2), 0, 0, 0});
+    PutChunk(Out, "IHDR", Header);
+
+    // Each row starts with its filter type, 0: none.
+    const std::size_t RowBytes = static_cast<std::size_t>(Width) * Channels;
+    TBytes Raw((RowBytes + 1) * Height, 0);
+    for (std::uint32_t Y = 0; Y < Height; ++Y) {
+        const auto Row = Pixels.subspan(Y * RowBytes, RowBytes);
+        std::copy(Row.begin(), Row.end(), Raw.begin() + Y * (RowBytes + 1) + 1);
+    }
+    PutChunk(Out, "IDAT", ZlibStored(Raw));
+    PutChunk(Out, "IEND", {});
+    return Out;
+}
+
+// Width x Height of one RGB colour.
+inline TBytes SolidRgbPng(std::uint32_t Width, std::uint32_t Height,
+                          std::array<std::uint8_t, 3> Rgb) {
+    TBytes Pixels(static_cast<std::size_t>(Width) * Height * 3);
+    for (std::size_t I = 0; I < Pixels.size(); ++I)
+        Pixels[I] = Rgb[I % 3];
+    return EncodePng(Width, Height, 3, Pixels);
+}
+
+} // namespace PngBuilder

@@ -1,0 +1,182 @@
+// Makes the pictures the program ships with, from the game's own strokes,
+// segment font and figures: the splash picture (splash.png, 1672 x 941, a
+// title scene) and the application icon in the sizes of the desktop's icon
+// theme (icon-16.png to icon-256.png, the ape). Both are opaque.
+//
+//   make_assets OUTPUT_DIR      (the project keeps them in assets/)
+#include "platform/CairoCanvas.h"
+#include "platform/Picture.h"
+#include "render/Font.h"
+#include "render/Sprites.h"
+#include "render/Strokes.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Draws the game's figures k times larger: every coordinate and pen width
+// is multiplied by a whole number, so shapes keep their exact proportions and
+// a single pixel becomes a k x k square.
+class TScaledCanvas final : public TCanvas {
+public:
+    TScaledCanvas(TCanvas& ATarget, int AScale) : FTarget(ATarget), FScale(AScale) {}
+
+    void SetPenColor(TColor Color) override { FTarget.SetPenColor(Color); }
+    void SetPenWidth(int Width) override { FTarget.SetPenWidth(Width * FScale); }
+    void SetBrushColor(TColor Color) override {
+        FBrushColor = Color;
+        FTarget.SetBrushColor(Color);
+    }
+    void SetBrushStyle(TBrushStyle Style) override { FTarget.SetBrushStyle(Style); }
+    void MoveTo(int X, int Y) override { FTarget.MoveTo(X * FScale, Y * FScale); }
+    void LineTo(int X, int Y) override { FTarget.LineTo(X * FScale, Y * FScale); }
+    void Ellipse(int X1, int Y1, int X2, int Y2) override {
+        FTarget.Ellipse(X1 * FScale, Y1 * FScale, X2 * FScale, Y2 * FScale);
+    }
+    void FillRect(int X1, int Y1, int X2, int Y2) override {
+        FTarget.FillRect(X1 * FScale, Y1 * FScale, X2 * FScale, Y2 * FScale);
+    }
+    void SetPixel(int X, int Y, TColor Color) override {
+        FTarget.SetBrushColor(Color);
+        FTarget.FillRect(X * FScale, Y * FScale, (X + 1) * FScale, (Y + 1) * FScale);
+        FTarget.SetBrushColor(FBrushColor);
+    }
+
+private:
+    TCanvas& FTarget;
+    int FScale;
+    TColor FBrushColor = clWhite;
+};
+
+constexpr TColor LadderEdge = 0x0082550F, LadderCore = 0x00FFD750;
+constexpr TColor GirderEdge = 0x00231996, GirderCore = 0x005F55FF;
+
+struct TGirderSpan {
+    double X1, Y1, X2, Y2;
+
+    double YAt(double X) const { return Y1 + (Y2 - Y1) * (X - X1) / (X2 - X1); }
+};
+
+// The ladder of the play field: two rails and a rung every 14 px.
+void DrawLadder(TCanvas& Canvas, double X, double Top, double Bottom) {
+    DrawStroke(Canvas, X - 10, Top, X - 10, Bottom, LadderEdge, LadderCore, 1);
+    DrawStroke(Canvas, X + 10, Top, X + 10, Bottom, LadderEdge, LadderCore, 1);
+    for (double Y = Top + 10; Y < Bottom - 4; Y += 14)
+        DrawStroke(Canvas, X - 10, Y, X + 10, Y, LadderEdge, LadderCore, 1);
+}
+
+// A hammer lying on a girder, as the play field shows one.
+void DrawHammer(TCanvas& Canvas, double X, double Y) {
+    DrawStroke(Canvas, X, Y - 12, X, Y + 10, 0x00145A8C, 0x0050D7FF, 2);
+    DrawFrameRect(Canvas, X - 8, Y - 16, X + 8, Y - 8, 0x001E1E96, 0x005A6EFF, 2);
+}
+
+// The title scene, in play-field pixels on a 836 x 470 stage: the name at the
+// top, then girders and ladders climbing to the captive, the ape throwing
+// barrels, and the player with a hammer at the foot. The strip below the
+// floor stays black for the title line the splash writes over it.
+void DrawTitleScene(TCanvas& Canvas) {
+    constexpr double StageWidth = 836;
+    // A moment at which the captive's "HELP!" is showing.
+    constexpr double GameTime = 0.5;
+
+    // The player's hammer struck down in front.
+    constexpr double SwingTime = 0.1;
+
+    const std::u16string_view Name = u"GORVALD";
+    constexpr double NameSize = 26;
+    DrawTextShadow(Canvas, Name, (StageWidth - TextWidth(Name, NameSize)) / 2, 18, NameSize,
+                   0x001919A0, 0x00465AFF);
+
+    const TGirderSpan Top{330, 116, 470, 116};
+    const TGirderSpan Ape{40, 170, 700, 184};
+    const TGirderSpan Second{136, 260, 796, 246};
+    const TGirderSpan Third{40, 330, 700, 344};
+    const TGirderSpan Floor{0, 404, 836, 404};
+
+    DrawLadder(Canvas, 440, Top.Y1, Ape.YAt(440));
+    DrawLadder(Canvas, 640, Ape.YAt(640), Second.YAt(640));
+    DrawLadder(Canvas, 210, Second.YAt(210), Third.YAt(210));
+    DrawLadder(Canvas, 640, Third.YAt(640), Floor.Y1);
+
+    for (const TGirderSpan& G : {Top, Ape, Second, Third, Floor})
+        DrawGirder(Canvas, G.X1, G.Y1, G.X2, G.Y2, GirderEdge, GirderCore);
+
+    DrawOilDrum(Canvas, 62, Floor.Y1, GameTime);
+    DrawVelka(Canvas, 400, Top.Y1, GameTime);
+    DrawBarrel(Canvas, false, 62, Ape.YAt(62), 0, true);
+    DrawBarrel(Canvas, false, 62, Ape.YAt(62) - 14, 0, true);
+    DrawGorvald(Canvas, 130, Ape.YAt(130), false, GameTime);
+    DrawBarrel(Canvas, false, 330, Ape.YAt(330), 0.7, false);
+    DrawBarrel(Canvas, false, 520, Second.YAt(520), 2.1, false);
+    DrawBarrel(Canvas, true, 300, Third.YAt(300), 1.2, false);
+    DrawBarrel(Canvas, false, 640, Second.YAt(640) - 24, 0, true);
+    DrawHammer(Canvas, 740, Second.YAt(740) - 11);
+    DrawFireball(Canvas, 520, Third.YAt(520), 0.8);
+    DrawPlayer(Canvas, 1, 300, Floor.Y1, false, true, 0, 5, SwingTime, 0);
+}
+
+// The ape standing, arms out, on a 128 x 128 field.
+void DrawIconScene(TCanvas& Canvas) {
+    DrawGorvald(Canvas, 64, 104, false, 0);
+}
+
+TPicture Snapshot(TCairoCanvas& Canvas) {
+    return TPicture::FromPixels(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height());
+}
+
+bool Write(const TPicture& Picture, const std::filesystem::path& Path) {
+    if (Picture.WritePng(Path)) {
+        std::printf("%s\n", Path.c_str());
+        return true;
+    }
+    std::fprintf(stderr, "make_assets: cannot write %s\n", Path.c_str());
+    return false;
+}
+
+bool MakeSplash(const std::filesystem::path& Directory) {
+    constexpr int Scale = 2;
+    TCairoCanvas Canvas(1672, 941);
+    Canvas.SetBrushColor(clBlack);
+    Canvas.FillRect(0, 0, Canvas.Width(), Canvas.Height());
+    TScaledCanvas Scaled(Canvas, Scale);
+    DrawTitleScene(Scaled);
+    return Write(Snapshot(Canvas), Directory / "splash.png");
+}
+
+bool MakeIcons(const std::filesystem::path& Directory) {
+    // Drawn once large and reduced smoothly, so the small sizes come out
+    // antialiased rather than as a blur of aliased steps.
+    constexpr int Field = 128;
+    constexpr int Scale = 8;
+    TCairoCanvas Canvas(Field * Scale, Field * Scale);
+    Canvas.SetBrushColor(clBlack);
+    Canvas.FillRect(0, 0, Canvas.Width(), Canvas.Height());
+    TScaledCanvas Scaled(Canvas, Scale);
+    DrawIconScene(Scaled);
+    const TPicture Master = Snapshot(Canvas);
+
+    bool Ok = true;
+    for (int Size : {16, 32, 48, 64, 128, 256}) {
+        TPicture Icon(Size, Size);
+        Icon.DrawPicture(Master, {0, 0, Size, Size});
+        Ok = Write(Icon, Directory / ("icon-" + std::to_string(Size) + ".png")) && Ok;
+    }
+    return Ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_assets OUTPUT_DIR\n");
+        return 2;
+    }
+    const std::filesystem::path Directory = argv[1];
+    std::error_code Error;
+    std::filesystem::create_directories(Directory, Error);
+    const bool Ok = MakeSplash(Directory) && MakeIcons(Directory);
+    return Ok ? 0 : 1;
+}
