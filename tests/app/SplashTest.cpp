@@ -4,6 +4,7 @@
 #include "platform/Resources.h"
 #include "support/FakePlatform.h"
 #include "support/PngBuilder.h"
+#include "support/TextCaches.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Text drawing fills font caches that last as long as the process; they are
-// emptied once every test has run, so the leak checker reports only ours.
-class TReleaseTextCaches final : public testing::Environment {
-public:
-    void TearDown() override { ReleaseTextCaches(); }
-};
-[[maybe_unused]] testing::Environment* const ReleaseCaches =
-    testing::AddGlobalTestEnvironment(new TReleaseTextCaches);
 
 using PngBuilder::TBytes;
 

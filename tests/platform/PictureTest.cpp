@@ -1,6 +1,7 @@
 #include "platform/Picture.h"
 
 #include "support/PngBuilder.h"
+#include "support/TextCaches.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,15 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Text drawing fills font caches that last as long as the process; they are
-// emptied once every test has run, so the leak checker reports only ours.
-class TReleaseTextCaches final : public testing::Environment {
-public:
-    void TearDown() override { ReleaseTextCaches(); }
-};
-[[maybe_unused]] testing::Environment* const ReleaseCaches =
-    testing::AddGlobalTestEnvironment(new TReleaseTextCaches);
 
 using PngBuilder::TBytes;
 
