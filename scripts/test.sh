@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Gorvald and runs every test: the unit and
 # end-to-end tests of the release build, all unit tests again under
-# AddressSanitizer with UndefinedBehaviorSanitizer, and the sound tests under
-# ThreadSanitizer.
+# AddressSanitizer with UndefinedBehaviorSanitizer (and the program's
+# rough-handling run as a leak check, with the suppressions of
+# tests/lsan.supp), and the sound tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -10,7 +11,7 @@ scripts/deps.sh test
 echo "== release build: unit and end-to-end tests"
 cmake --workflow --preset default
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer: unit tests"
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak run"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan

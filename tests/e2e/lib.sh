@@ -12,13 +12,18 @@ fi
 GORVALD=$1
 OUT=${2:-$(mktemp -d)}
 mkdir -p "$OUT"
-rm -f "$OUT"/*.png
+rm -f "$OUT"/*.png "$OUT"/*.wav "$OUT"/*.log
 export SDL_AUDIODRIVER=dummy
 GAME_PID=
+GAME_LOG=
 WID=
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "$GAME_LOG" ] && [ -s "$GAME_LOG" ]; then
+        echo "--- stderr of the program (last 80 lines of $GAME_LOG):" >&2
+        tail -n 80 "$GAME_LOG" >&2
+    fi
     echo "screenshots in $OUT" >&2
     exit 1
 }
@@ -33,6 +38,14 @@ trap stop_game EXIT
 
 start_game() {
     "$GORVALD" &
+    GAME_PID=$!
+}
+
+# Starts the program like start_game, its stderr going to $OUT/stderr.log,
+# which a failure shows. Arguments (VAR=value) set its environment.
+start_game_logged() {
+    GAME_LOG=$OUT/stderr.log
+    env "$@" "$GORVALD" 2>"$GAME_LOG" &
     GAME_PID=$!
 }
 
@@ -91,6 +104,17 @@ centre_x_of_colour() {
     esac
 }
 
+# The horizontal and vertical centre ("x y") of everything of colour
+# rgb($2,$3,$4) in picture $1, or nothing when there is none.
+centre_of_colour() {
+    local box
+    box=$(convert "$1" -fill black +opaque "rgb($2,$3,$4)" -format '%@' info: 2>/dev/null)
+    case "$box" in
+    0x0* | "") ;;
+    *) echo "$box" | awk -F'[x+]' '{print $3 + $1 / 2, $4 + $2 / 2}' ;;
+    esac
+}
+
 # Takes screenshot $2 until the check "$3 ..." passes on it, for up to $1 s.
 wait_until() {
     local limit=$1 name=$2 deadline
@@ -115,4 +139,139 @@ expect_clean_exit() {
     wait "$GAME_PID" || status=$?
     GAME_PID=
     [ "$status" -eq 0 ] || fail "exit status $status, not 0"
+}
+
+# Colours of the main window's screens as they appear on screen (red, green,
+# blue), and checks of a screenshot for each screen.
+TITLE_RED="255 90 70"      # "GORVALD"
+PROMPT_WHITE="255 255 255" # "PRESS ENTER OR SPACE", which blinks
+INTRO_BLUE="110 235 255"   # "HOW HIGH CAN YOU GET"
+GIRDER_RED="255 85 95"     # the core of every 25 M girder
+PLAYER_FACE="255 200 150"
+GAME_OVER_RED="255 85 85"  # "GAME OVER"; the player's body has it too
+HIGH_BLUE="150 200 250"    # "HIGH 12000" of the status line, on every screen
+
+title_shown() {
+    [ "$(count_colour "$1" 300 70 362 205 $TITLE_RED)" -gt 300 ] &&
+        [ "$(count_colour "$1" 440 45 292 422 $PROMPT_WHITE)" -gt 100 ]
+}
+intro_shown() {
+    [ "$(count_colour "$1" 460 50 282 302 $INTRO_BLUE)" -gt 300 ] &&
+        [ "$(count_colour "$1" 300 70 362 205 $TITLE_RED)" -eq 0 ]
+}
+play_shown() {
+    [ "$(count_colour "$1" 1024 700 0 90 $GIRDER_RED)" -gt 3000 ] &&
+        [ -n "$(centre_x_of_colour "$1" $PLAYER_FACE 2>/dev/null)" ]
+}
+game_over_shown() {
+    [ "$(count_colour "$1" 500 80 262 295 $GAME_OVER_RED)" -gt 1000 ] &&
+        [ "$(count_colour "$1" 1024 700 0 90 $GIRDER_RED)" -eq 0 ]
+}
+status_line_shown() { [ "$(count_colour "$1" 400 40 312 10 $HIGH_BLUE)" -gt 100 ]; }
+
+# The splash: the program's visible 960 x 540 window, into WID, waiting up to
+# $1 seconds.
+wait_splash_window() {
+    local deadline=$((SECONDS + $1)) wid
+    while [ $SECONDS -lt $deadline ]; do
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended before its splash appeared"
+        for wid in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null || true); do
+            if [ "$(xdotool getwindowgeometry "$wid" 2>/dev/null |
+                awk '/Geometry:/ {print $2}')" = 960x540 ]; then
+                WID=$wid
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    fail "no 960 x 540 splash within $1 s"
+}
+
+# The splash's picture above (a scene of many lit pixels) and its title line
+# in cyan in the box near the bottom, centred.
+SPLASH_CYAN="90 245 255" # "GORVALD  -  v0.1.5"
+splash_shown() {
+    local centre
+    [ "$(count_lit "$1" 960 480 0 0)" -gt 20000 ] || return 1
+    [ "$(count_colour "$1" 920 36 20 489 $SPLASH_CYAN)" -gt 50 ] || return 1
+    centre=$(centre_x_of_colour "$1" $SPLASH_CYAN 2>/dev/null)
+    awk -v c="$centre" 'BEGIN { exit !(c > 476 && c < 484) }'
+}
+
+# Lines the program may print on stderr that are not ours to fix; nothing
+# else may appear there. One extended regular expression per line.
+KNOWN_STDERR_NOISE=(
+    # SDL announces its disk audio driver, which the sound checks use.
+    '^CRITICAL: +You are using the SDL disk i/o audio driver!$'
+    '^CRITICAL: +Writing to file \[.*\]\.$'
+)
+
+# Fails when the program's stderr (see start_game_logged) holds anything but
+# known noise.
+expect_quiet_stderr() {
+    local pattern unknown
+    unknown=$(cat "$GAME_LOG")
+    for pattern in "${KNOWN_STDERR_NOISE[@]}"; do
+        unknown=$(grep -Ev -- "$pattern" <<<"$unknown" || true)
+    done
+    [ -z "$unknown" ] || fail "the program wrote to stderr: $(head -n 1 <<<"$unknown")"
+}
+
+# Sound through SDL's disk driver into $AUDIO_RAW: raw signed 16-bit mono
+# samples at 22050 per second, written at the pace they play. So the file's
+# size when something happens marks where its sound begins.
+SAMPLE_BYTES_PER_SECOND=44100
+capture_audio() {
+    AUDIO_RAW=$OUT/audio.raw
+    rm -f "$AUDIO_RAW"
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$AUDIO_RAW
+}
+
+# Bytes of sound written so far, a whole number of samples.
+audio_bytes() {
+    local size
+    size=$(stat -c %s "$AUDIO_RAW" 2>/dev/null || echo 0)
+    echo $((size / 2 * 2))
+}
+
+# Waits until at least $1 bytes of sound are written (up to 5 s).
+wait_audio_bytes() {
+    local deadline=$((SECONDS + 5))
+    until [ "$(audio_bytes)" -ge "$1" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the sound stopped at byte $(audio_bytes)"
+        sleep 0.05
+    done
+}
+
+# The raw sound from byte $1 (0 if before the start) up to byte $2.
+audio_between() {
+    local from=$(($1 < 0 ? 0 : $1))
+    dd if="$AUDIO_RAW" iflag=skip_bytes,count_bytes bs=64K skip=$from count=$(($2 - from)) status=none
+}
+
+# True when every sample from byte $1 up to byte $2 is exactly 0.
+audio_silent() { [ "$(audio_between "$1" "$2" | tr -d '\000' | wc -c)" -eq 0 ]; }
+
+# Saves the sound from byte $2 up to byte $3 as $OUT/$1.wav, to be listened
+# to, and prints "peak frequency" of its burst: the peak in full scale (1.0
+# for 32768) and sox's rough frequency in Hz from zero crossings, both of the
+# $4 s from the first sample above 1 % of full scale on.
+audio_burst() {
+    audio_between "$2" "$3" >"$OUT/$1.raw"
+    sox -t raw -r 22050 -e signed-integer -b 16 -c 1 -L "$OUT/$1.raw" "$OUT/$1.wav"
+    rm "$OUT/$1.raw"
+    sox "$OUT/$1.wav" -n silence 1 1 1% trim 0 "$4" stat 2>&1 |
+        awk -F: '/^Maximum amplitude/ {max = $2} /^Minimum amplitude/ {min = -$2}
+                 /^Rough +frequency/ {freq = $2}
+                 END {printf "%.3f %d\n", (max > min ? max : min), freq}'
+}
+
+# The colour histogram of picture $1, one line per colour as ImageMagick
+# prints it ("  70: (255,90,90) #FF5A5A srgb(255,90,90)"): several colours
+# counted in one pass.
+colour_histogram() { convert "$1" -format %c histogram:info:; }
+
+# How many pixels of exactly rgb($2,$3,$4) histogram $1 holds.
+histogram_count() {
+    awk -v c="($2,$3,$4)" '{gsub(/ /, "")} index($0, ":" c "#") {sub(/:.*/, ""); n = $0} END {print n + 0}' <<<"$1"
 }

@@ -4,26 +4,6 @@
 # while Right is held, and Escape ending the program with status 0.
 . "$(dirname "$0")/lib.sh"
 
-# Colours as they appear on screen (red, green, blue).
-TITLE_RED="255 90 70"       # "GORVALD"
-PROMPT_WHITE="255 255 255"  # "PRESS ENTER OR SPACE", which blinks
-INTRO_BLUE="110 235 255"    # "HOW HIGH CAN YOU GET"
-GIRDER_RED="255 85 95"      # the core of every 25 M girder
-PLAYER_FACE="255 200 150"
-
-title_shown() {
-    [ "$(count_colour "$1" 300 70 362 205 $TITLE_RED)" -gt 300 ] &&
-        [ "$(count_colour "$1" 440 45 292 422 $PROMPT_WHITE)" -gt 100 ]
-}
-intro_shown() {
-    [ "$(count_colour "$1" 460 50 282 302 $INTRO_BLUE)" -gt 300 ] &&
-        [ "$(count_colour "$1" 300 70 362 205 $TITLE_RED)" -eq 0 ]
-}
-play_shown() {
-    [ "$(count_colour "$1" 1024 700 0 90 $GIRDER_RED)" -gt 3000 ] &&
-        [ -n "$(centre_x_of_colour "$1" $PLAYER_FACE)" ]
-}
-
 start_game "$GORVALD"
 wait_main_window 60
 focus_game

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# A whole game with the real program, seen and heard: the splash, the silent
+# title screen, Enter for the intro, a walk and a jump on 25 M (heard as the
+# jump's sweep), three deaths under the barrels rolling down to the oil drum
+# (each a burst of sparks and a burst of noise), the silent game-over screen,
+# a new game, and Escape with status 0 and nothing on stderr.
+. "$(dirname "$0")/lib.sh"
+
+SPARK_RED="255 90 90" # the particles of the player's death
+SECOND=$SAMPLE_BYTES_PER_SECOND
+
+# True when $1 lies within [$2, $3].
+between() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
+
+# Polls the screen for up to $1 s until the sparks of a death show. Then
+# BURST_AT is the sound's position just before that screenshot ($OUT/$2.png),
+# and the death's sound begins within a second or two of it. Each poll counts
+# all its colours in one pass, to be quick: the sparks are gone within 0.8 s.
+wait_for_burst() {
+    local deadline=$((SECONDS + $1)) mark histogram
+    while :; do
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended while waiting for a death"
+        mark=$(audio_bytes)
+        shot "$2"
+        histogram=$(colour_histogram "$OUT/$2.png")
+        if [ "$(histogram_count "$histogram" $SPARK_RED)" -ge 6 ]; then
+            BURST_AT=$mark
+            [ "$(histogram_count "$histogram" $PLAYER_FACE)" -eq 0 ] ||
+                fail "sparks, but the player is still drawn"
+            return 0
+        fi
+        [ "$(histogram_count "$histogram" $GIRDER_RED)" -gt 3000 ] ||
+            fail "the stage went away with no sparks seen (a missed burst?)"
+        [ $SECONDS -lt $deadline ] || fail "no death within $1 s"
+    done
+}
+
+capture_audio
+start_game_logged
+
+# The splash, closing by itself, then the title screen after the credits.
+wait_splash_window 30
+wait_until 5 splash splash_shown
+wait_main_window 15
+focus_game
+wait_until 30 title title_shown
+sleep 1
+attract_end=$(audio_bytes)
+[ "$attract_end" -ge "$SECOND" ] || fail "only $attract_end bytes of sound in the attract screens"
+audio_silent 0 "$attract_end" || fail "the attract screens are not silent"
+
+press Return
+wait_until 10 intro intro_shown
+wait_until 15 play play_shown
+read -r start_x _ < <(centre_of_colour "$OUT/play.png" $PLAYER_FACE) || fail "no player"
+
+# 135 px/s for about a second; well over half of that on any machine.
+press Right 1.0
+shot walked
+read -r walked_x walked_y < <(centre_of_colour "$OUT/walked.png" $PLAYER_FACE) ||
+    fail "the player is gone after walking"
+echo "walked from x $start_x to x $walked_x"
+between "$walked_x" $((${start_x%.*} + 60)) 894 || fail "the player did not walk right"
+
+# A jump from standing rises about 56 px and sounds its sweep: a triangle of
+# level 0.85 x 0.25 x 28000, peak 0.18 of full scale at its start.
+jump_from=$(audio_bytes)
+press space 0.15
+jumped() {
+    local y
+    read -r _ y < <(centre_of_colour "$1" $PLAYER_FACE)
+    [ -n "$y" ] && awk -v y="$y" -v y0="$walked_y" 'BEGIN { exit !(y < y0 - 25) }'
+}
+wait_until 2 jump jumped
+sleep 0.5
+read -r peak freq < <(audio_burst jump "$jump_from" "$(audio_bytes)" 0.05)
+echo "jump: peak $peak of full scale, rough frequency $freq Hz"
+between "$peak" 0.15 0.21 || fail "the jump's peak is $peak, not about 0.18"
+between "$freq" 200 1000 || fail "the jump's sweep is at $freq Hz, not 310 Hz rising"
+
+# Standing on the bottom girder, in the barrels' path to the oil drum: a
+# death, two more after each new intro, then the game is over. Each death
+# sounds an explosion: noise of level 0.65 x 0.48 x 28000, peak 0.27.
+for life in 1 2 3; do
+    wait_for_burst 90 "death$life"
+    echo "death $life: sparks seen"
+    wait_audio_bytes $((BURST_AT + SECOND))
+    read -r peak freq < <(audio_burst "death$life" $((BURST_AT - 2 * SECOND)) \
+        $((BURST_AT + SECOND)) 0.05)
+    echo "death $life: peak $peak of full scale, rough frequency $freq Hz"
+    between "$peak" 0.22 0.32 || fail "the explosion's peak is $peak, not about 0.27"
+    [ "$freq" -gt 2000 ] || fail "the explosion at $freq Hz does not sound like noise"
+    if [ $life -lt 3 ]; then
+        wait_until 10 "intro$life" intro_shown
+        wait_until 15 "play$life" play_shown
+    fi
+done
+wait_until 10 game-over game_over_shown
+game_over_from=$(audio_bytes)
+sleep 1
+audio_silent "$game_over_from" "$(audio_bytes)" || fail "the game-over screen is not silent"
+
+focus_game
+press Return
+wait_until 10 new-intro intro_shown
+wait_until 15 new-play play_shown
+
+press Escape
+expect_clean_exit 10
+expect_quiet_stderr
+echo "PASS"
