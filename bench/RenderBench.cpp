@@ -1,11 +1,11 @@
-// The cost of drawing one frame with RenderFrame on the real 1024 x 768 cairo
+// The cost of drawing one frame with RenderFrame on the real 1024 x 768
 // canvas: the title screen, each stage as built, and the busiest 25 M frame
 // (every layout element, 30 hazards of every kind, 100 sparks, the player
 // swinging the hammer). Against the floor that no frame can beat: clearing the
 // picture and copying it out once. Reports medians, each frame's ratio to the
 // floor, the canvas operations per frame, and the allocations per frame: by
-// operator new (the game's own, which should be none) and by malloc (cairo's,
-// counted here by wrapping the C allocator where glibc lets us).
+// operator new (the game's own) and by malloc (any library's, counted here by
+// wrapping the C allocator where glibc lets us); both should be none.
 #include "platform/CairoCanvas.h"
 #include "render/Scene.h"
 #include "support/AllocCounter.h"
@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -149,7 +150,7 @@ void RenderFrameOf(benchmark::State& State, void (*Setup)(TWorld&)) {
     TWorld World;
     Setup(World);
     TCairoCanvas Canvas;
-    RenderFrame(Canvas, World); // warm up cairo's caches
+    RenderFrame(Canvas, World); // warm up the caches
 
     TCountingCanvas Counter(Canvas);
     RenderFrame(Counter, World);
@@ -228,6 +229,9 @@ BENCHMARK(Busiest25M)
 // Prints as usual, and keeps the medians for the ratios at the end.
 class TMedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured only on a terminal, as the library's own reporter.
+    TMedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     std::vector<std::pair<std::string, double>> Medians;
 
     void ReportRuns(const std::vector<Run>& Runs) override {

@@ -1,12 +1,10 @@
 #include "platform/CairoCanvas.h"
 
 #include <algorithm>
-#include <array>
 #include <cairo.h>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <numbers>
+#include <limits>
 
 namespace {
 // A TColor keeps red in its low byte; the surface keeps it in the third.
@@ -17,20 +15,153 @@ TColor FromPixel(std::uint32_t P) {
     return MakeColor(P >> 16 & 0xFF, P >> 8 & 0xFF, P & 0xFF);
 }
 
-void SetSource(cairo_t* Cr, TColor C) {
-    cairo_set_source_rgb(Cr, RedOf(C) / 255.0, GreenOf(C) / 255.0, BlueOf(C) / 255.0);
+// Where a whole-pixel coordinate lies for a pen: on the pixel's centre for odd
+// widths, on its corner for even ones, so that the band of a horizontal or
+// vertical line ends half a pixel clear of the nearest centres on both sides.
+double PenOffset(int Width) {
+    return Width % 2 ? 0.5 : 0.0;
 }
 
-// Whole-pixel coordinates name pixel centres.
-constexpr double Centre = 0.5;
+constexpr double None = std::numeric_limits<double>::infinity();
+
+// The surface memory, and the spans the shapes are made of.
+struct TRaster {
+    std::uint32_t* Pixels = nullptr;
+    int Width = 0, Height = 0;
+    int Stride = 0; // bytes
+
+    std::uint32_t* Row(int Y) const {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(Pixels) +
+                                                static_cast<std::ptrdiff_t>(Y) * Stride);
+    }
+
+    // The cells of a row or column, 0 to Size - 1, whose centres lie strictly
+    // between Low and High; none when First > Last.
+    static void Centres(double Low, double High, int Size, int& First, int& Last) {
+        // Clamped first, so that far-away shapes convert to int safely; then
+        // the first centre past Low and the last one short of High, by
+        // truncating numbers that are positive (cheaper than floor and ceil).
+        Low = std::clamp(Low, -0.5, Size + 1.5);
+        High = std::clamp(High, -0.5, Size + 1.5);
+        First = std::max(static_cast<int>(Low + 1.5) - 1, 0);
+        Last = std::min(Size + 1 - static_cast<int>(Size + 2.5 - High), Size - 1);
+    }
+
+    void Fill(int Y, int First, int Last, std::uint32_t Pixel) const {
+        std::uint32_t* const R = Row(Y);
+        for (int X = First; X <= Last; ++X)
+            R[X] = Pixel;
+    }
+
+    // Row Y's pixels whose centres lie strictly between Left and Right.
+    void Span(int Y, double Left, double Right, std::uint32_t Pixel) const {
+        int First, Last;
+        Centres(Left, Right, Width, First, Last);
+        Fill(Y, First, Last, Pixel);
+    }
+
+    // Every pixel whose centre lies closer than Radius to the segment from A
+    // to B. Each row of the capsule is one interval (it is convex): the union
+    // of the rows of the two end discs and of the band along the segment.
+    void Capsule(double Ax, double Ay, double Bx, double By, double Radius,
+                 std::uint32_t Pixel) const {
+        if (By < Ay) {
+            std::swap(Ax, Bx);
+            std::swap(Ay, By);
+        }
+        const double R2 = Radius * Radius;
+        int First, Last;
+        Centres(Ay - Radius, By + Radius, Height, First, Last);
+        if (Ay == By) {
+            // Level, or a dot: the discs widen the band by the same amount.
+            const double Left = std::min(Ax, Bx), Right = std::max(Ax, Bx);
+            for (int Y = First; Y <= Last; ++Y) {
+                const double Cy = Y + 0.5 - Ay;
+                if (const double H2 = R2 - Cy * Cy; H2 > 0) {
+                    const double H = std::sqrt(H2);
+                    Span(Y, Left - H, Right + H, Pixel);
+                }
+            }
+            return;
+        }
+        if (Ax == Bx) {
+            // Upright: one span between the ends, the discs beyond them.
+            int BandFirst, BandLast;
+            Centres(Ax - Radius, Ax + Radius, Width, BandFirst, BandLast);
+            for (int Y = First; Y <= Last; ++Y) {
+                const double Yc = Y + 0.5;
+                if (Ay < Yc && Yc < By) {
+                    Fill(Y, BandFirst, BandLast, Pixel);
+                } else {
+                    const double Cy = Yc < By ? Yc - Ay : Yc - By; // the nearer end
+                    if (const double H2 = R2 - Cy * Cy; H2 > 0) {
+                        const double H = std::sqrt(H2);
+                        Span(Y, Ax - H, Ax + H, Pixel);
+                    }
+                }
+            }
+            return;
+        }
+        // On the row whose centre line lies Cy below A, a point x of the band
+        // projects inside the segment, 0 < (P - A).D < |D|^2, for x - Ax
+        // between -Cy Dy/Dx and that plus |D|^2/Dx; and lies closer than
+        // Radius to its line, |(P - A) x D| < Radius |D|, for x - Ax within
+        // Radius |D|/Dy of Cy Dx/Dy (Dy > 0 here, and Dx is not 0).
+        const double Dx = Bx - Ax, Dy = By - Ay;
+        const double Length2 = Dx * Dx + Dy * Dy;
+        const double Across = -Dy / Dx, Ends = Length2 / Dx;
+        const double Near = std::min(Ends, 0.0), Far = std::max(Ends, 0.0);
+        const double Lean = Dx / Dy, Half = Radius * std::sqrt(Length2) / Dy;
+        for (int Y = First; Y <= Last; ++Y) {
+            const double Cy = Y + 0.5 - Ay, CyB = Y + 0.5 - By;
+            const double Low = std::max(Cy * Across + Near, Cy * Lean - Half);
+            const double High = std::min(Cy * Across + Far, Cy * Lean + Half);
+            double Left = Ax + Low, Right = Ax + High;
+            if (!(Low < High)) Left = None, Right = -None;
+            if (const double H2 = R2 - Cy * Cy; H2 > 0) {
+                const double H = std::sqrt(H2);
+                Left = std::min(Left, Ax - H);
+                Right = std::max(Right, Ax + H);
+            }
+            if (const double H2 = R2 - CyB * CyB; H2 > 0) {
+                const double H = std::sqrt(H2);
+                Left = std::min(Left, Bx - H);
+                Right = std::max(Right, Bx + H);
+            }
+            Span(Y, Left, Right, Pixel);
+        }
+    }
+
+    // The pixels whose centres lie strictly inside the ellipse with centre
+    // (Cx, Cy) and radii Rx, Ry, and outside the one with radii Ix, Iy (none
+    // when either is not positive).
+    void EllipseBand(double Cx, double Cy, double Rx, double Ry, double Ix, double Iy,
+                     std::uint32_t Pixel) const {
+        if (!(Rx > 0 && Ry > 0)) return;
+        const bool Hole = Ix > 0 && Iy > 0;
+        int First, Last;
+        Centres(Cy - Ry, Cy + Ry, Height, First, Last);
+        for (int Y = First; Y <= Last; ++Y) {
+            const double Dy = Y + 0.5 - Cy;
+            const double Outer = 1 - (Dy / Ry) * (Dy / Ry);
+            if (!(Outer > 0)) continue;
+            const double Ho = Rx * std::sqrt(Outer);
+            const double Inner = Hole ? 1 - (Dy / Iy) * (Dy / Iy) : 0;
+            if (Inner > 0) {
+                const double Hi = Ix * std::sqrt(Inner);
+                Span(Y, Cx - Ho, Cx - Hi, Pixel);
+                Span(Y, Cx + Hi, Cx + Ho, Pixel);
+            } else {
+                Span(Y, Cx - Ho, Cx + Ho, Pixel);
+            }
+        }
+    }
+};
 } // namespace
 
 struct TCairoCanvas::TImpl {
     cairo_surface_t* Surface = nullptr;
-    cairo_t* Cr = nullptr;
-    std::uint32_t* Pixels = nullptr; // null when the surface could not be made
-    int Width = 0, Height = 0;
-    int Stride = 0; // bytes
+    TRaster Raster; // empty when the surface could not be made
 
     TColor PenColor = clBlack;
     int PenWidth = 1;
@@ -38,101 +169,27 @@ struct TCairoCanvas::TImpl {
     TBrushStyle BrushStyle = bsSolid;
     int PenX = 0, PenY = 0;
 
-    // Lines gathered but not yet stroked, all drawn with this one pen, each
-    // with the box that holds it and a margin. cairo's aliased scan converter
-    // closes a gap of one pixel between two spans of the same path, so lines
-    // stroked together only draw as they would alone while their boxes stay
-    // apart; a line that comes near one already gathered waits for the stroke.
-    struct TBox {
-        int X1, Y1, X2, Y2;
-        bool Meets(const TBox& B) const {
-            return X1 <= B.X2 && B.X1 <= X2 && Y1 <= B.Y2 && B.Y1 <= Y2;
-        }
-    };
-    static constexpr int MaxGathered = 32;
-    std::array<TBox, MaxGathered> Gathered{};
-    int GatheredCount = 0;
-    bool PathPending = false;
-    TColor PathColor = clBlack;
-    int PathWidth = 1;
-
-    bool NearGathered(const TBox& Box) const {
-        for (int N = 0; N < GatheredCount; ++N)
-            if (Gathered[N].Meets(Box)) return true;
-        return false;
-    }
-
-    // The memory protocol of an image surface: flush cairo's drawing before
-    // touching the pixels, and mark them dirty before cairo draws again.
-    bool CairoDrew = false;
-    bool MemoryTouched = false;
-
-    void BeforeCairo() {
-        if (MemoryTouched) {
-            cairo_surface_mark_dirty(Surface);
-            MemoryTouched = false;
-        }
-        CairoDrew = true;
-    }
-
-    void StrokePath() {
-        if (!PathPending) return;
-        PathPending = false;
-        GatheredCount = 0;
-        BeforeCairo();
-        SetSource(Cr, PathColor);
-        cairo_set_line_width(Cr, PathWidth);
-        cairo_stroke(Cr);
-    }
-
-    // Returns the row-major pixels, ready to be written; null if there are none.
-    std::uint32_t* BeforeMemory() {
-        StrokePath();
-        if (CairoDrew) {
-            cairo_surface_flush(Surface);
-            CairoDrew = false;
-        }
-        MemoryTouched = true;
-        return Pixels;
-    }
-
-    std::uint32_t* Row(int Y) const {
-        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(Pixels) +
-                                                static_cast<std::ptrdiff_t>(Y) * Stride);
-    }
-
-    void Flush() {
-        StrokePath();
-        if (MemoryTouched) {
-            cairo_surface_mark_dirty(Surface);
-            MemoryTouched = false;
-        }
-        if (CairoDrew) {
-            cairo_surface_flush(Surface);
-            CairoDrew = false;
-        }
+    // The line from (X1, Y1) to (X2, Y2) in the pen.
+    void Line(int X1, int Y1, int X2, int Y2) const {
+        const double O = PenOffset(PenWidth);
+        Raster.Capsule(X1 + O, Y1 + O, X2 + O, Y2 + O, PenWidth / 2.0, ToPixel(PenColor));
     }
 };
 
 TCairoCanvas::TCairoCanvas(int AWidth, int AHeight) : FImpl(std::make_unique<TImpl>()) {
     TImpl& I = *FImpl;
+    // cairo keeps the pixels (and writes the PNG); it never draws on them.
     I.Surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, AWidth, AHeight);
-    I.Cr = cairo_create(I.Surface);
-    if (cairo_surface_status(I.Surface) == CAIRO_STATUS_SUCCESS &&
-        cairo_status(I.Cr) == CAIRO_STATUS_SUCCESS) {
-        I.Pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(I.Surface));
-        I.Width = cairo_image_surface_get_width(I.Surface);
-        I.Height = cairo_image_surface_get_height(I.Surface);
-        I.Stride = cairo_image_surface_get_stride(I.Surface);
-    }
-    if (!I.Pixels) I.Width = I.Height = I.Stride = 0;
-    cairo_set_antialias(I.Cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_cap(I.Cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(I.Cr, CAIRO_LINE_JOIN_ROUND);
+    if (cairo_surface_status(I.Surface) != CAIRO_STATUS_SUCCESS) return;
+    TRaster& R = I.Raster;
+    R.Pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(I.Surface));
+    if (!R.Pixels) return;
+    R.Width = cairo_image_surface_get_width(I.Surface);
+    R.Height = cairo_image_surface_get_height(I.Surface);
+    R.Stride = cairo_image_surface_get_stride(I.Surface);
 }
 
 TCairoCanvas::~TCairoCanvas() {
-    cairo_destroy(FImpl->Cr);
     cairo_surface_destroy(FImpl->Surface);
 }
 
@@ -156,107 +213,75 @@ void TCairoCanvas::MoveTo(int X, int Y) {
 
 void TCairoCanvas::LineTo(int X, int Y) {
     TImpl& I = *FImpl;
-    // Half the pen for the round ends, and room enough that no one-pixel gap
-    // can open between this line and a gathered one.
-    const int Reach = (I.PenWidth + 1) / 2 + 1;
-    const TImpl::TBox Box = {std::min(I.PenX, X) - Reach, std::min(I.PenY, Y) - Reach,
-                             std::max(I.PenX, X) + Reach, std::max(I.PenY, Y) + Reach};
-    if (I.PathPending && (I.PenColor != I.PathColor || I.PenWidth != I.PathWidth ||
-                          I.GatheredCount == TImpl::MaxGathered || I.NearGathered(Box)))
-        I.StrokePath();
-    // Each line its own subpath: round caps at both ends, exactly as if stroked alone.
-    cairo_move_to(I.Cr, I.PenX + Centre, I.PenY + Centre);
-    cairo_line_to(I.Cr, X + Centre, Y + Centre);
-    I.Gathered[I.GatheredCount++] = Box;
-    I.PathPending = true;
-    I.PathColor = I.PenColor;
-    I.PathWidth = I.PenWidth;
+    I.Line(I.PenX, I.PenY, X, Y);
     I.PenX = X;
     I.PenY = Y;
 }
 
 void TCairoCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
-    TImpl& I = *FImpl;
-    I.StrokePath();
-    I.BeforeCairo();
-    const double Rx = std::abs(X2 - X1) / 2.0, Ry = std::abs(Y2 - Y1) / 2.0;
-    if (Rx > 0 && Ry > 0) {
-        // Scale a unit circle, but stroke after restoring, so the pen stays round.
-        cairo_save(I.Cr);
-        cairo_translate(I.Cr, (X1 + X2) / 2.0 + Centre, (Y1 + Y2) / 2.0 + Centre);
-        cairo_scale(I.Cr, Rx, Ry);
-        cairo_new_sub_path(I.Cr);
-        cairo_arc(I.Cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-        cairo_close_path(I.Cr);
-        cairo_restore(I.Cr);
-    } else {
-        // A flat box: the ellipse is the line across it (a singular scale would
-        // put cairo into its error state for good).
-        cairo_move_to(I.Cr, X1 + Centre, Y1 + Centre);
-        cairo_line_to(I.Cr, X2 + Centre, Y2 + Centre);
+    const TImpl& I = *FImpl;
+    // In doubles: the sums of far-away ints would overflow.
+    const double Rx = std::abs(double(X2) - X1) / 2, Ry = std::abs(double(Y2) - Y1) / 2;
+    if (Rx == 0 || Ry == 0) {
+        // A flat box: the ellipse is the line across it.
+        I.Line(X1, Y1, X2, Y2);
+        return;
     }
-    if (I.BrushStyle == bsSolid) {
-        SetSource(I.Cr, I.BrushColor);
-        cairo_fill_preserve(I.Cr);
-    }
-    SetSource(I.Cr, I.PenColor);
-    cairo_set_line_width(I.Cr, I.PenWidth);
-    cairo_stroke(I.Cr);
+    const double O = PenOffset(I.PenWidth);
+    const double Cx = (double(X1) + X2) / 2 + O, Cy = (double(Y1) + Y2) / 2 + O;
+    if (I.BrushStyle == bsSolid) I.Raster.EllipseBand(Cx, Cy, Rx, Ry, 0, 0, ToPixel(I.BrushColor));
+    const double Half = I.PenWidth / 2.0;
+    I.Raster.EllipseBand(Cx, Cy, Rx + Half, Ry + Half, Rx - Half, Ry - Half, ToPixel(I.PenColor));
 }
 
 void TCairoCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
-    TImpl& I = *FImpl;
+    const TRaster& R = FImpl->Raster;
     X1 = std::max(X1, 0);
     Y1 = std::max(Y1, 0);
-    X2 = std::min(X2, I.Width);
-    Y2 = std::min(Y2, I.Height);
+    X2 = std::min(X2, R.Width);
+    Y2 = std::min(Y2, R.Height);
     if (X1 >= X2 || Y1 >= Y2) return;
-    if (!I.BeforeMemory()) return;
-    const std::uint32_t Pixel = ToPixel(I.BrushColor);
-    if (Pixel == 0 && X1 == 0 && X2 == I.Width) {
+    const std::uint32_t Pixel = ToPixel(FImpl->BrushColor);
+    if (Pixel == 0 && X1 == 0 && X2 == R.Width) {
         // Clearing whole rows to black: one memset, padding included.
-        std::memset(I.Row(Y1), 0, static_cast<std::size_t>(Y2 - Y1) * I.Stride);
+        std::memset(R.Row(Y1), 0, static_cast<std::size_t>(Y2 - Y1) * R.Stride);
         return;
     }
     for (int Y = Y1; Y < Y2; ++Y)
-        std::fill(I.Row(Y) + X1, I.Row(Y) + X2, Pixel);
+        std::fill(R.Row(Y) + X1, R.Row(Y) + X2, Pixel);
 }
 
 void TCairoCanvas::SetPixel(int X, int Y, TColor Color) {
-    TImpl& I = *FImpl;
-    if (X < 0 || Y < 0 || X >= I.Width || Y >= I.Height) return;
-    if (!I.BeforeMemory()) return;
-    I.Row(Y)[X] = ToPixel(Color);
+    const TRaster& R = FImpl->Raster;
+    if (X < 0 || Y < 0 || X >= R.Width || Y >= R.Height) return;
+    R.Row(Y)[X] = ToPixel(Color);
 }
 
-void TCairoCanvas::Flush() {
-    FImpl->Flush();
-}
+void TCairoCanvas::Flush() {}
 
 const std::uint32_t* TCairoCanvas::Data() {
-    FImpl->Flush();
-    return FImpl->Pixels;
+    return FImpl->Raster.Pixels;
 }
 
 int TCairoCanvas::Stride() const {
-    return FImpl->Stride;
+    return FImpl->Raster.Stride;
 }
 int TCairoCanvas::Width() const {
-    return FImpl->Width;
+    return FImpl->Raster.Width;
 }
 int TCairoCanvas::Height() const {
-    return FImpl->Height;
+    return FImpl->Raster.Height;
 }
 
 bool TCairoCanvas::WritePng(const char* Path) {
-    FImpl->Flush();
-    return FImpl->Pixels &&
-           cairo_surface_write_to_png(FImpl->Surface, Path) == CAIRO_STATUS_SUCCESS;
+    if (!FImpl->Raster.Pixels) return false;
+    // The memory changed behind cairo's back.
+    cairo_surface_mark_dirty(FImpl->Surface);
+    return cairo_surface_write_to_png(FImpl->Surface, Path) == CAIRO_STATUS_SUCCESS;
 }
 
 TColor TCairoCanvas::ReadPixel(int X, int Y) {
-    TImpl& I = *FImpl;
-    I.Flush();
-    if (X < 0 || Y < 0 || X >= I.Width || Y >= I.Height) return clBlack;
-    return FromPixel(I.Row(Y)[X]);
+    const TRaster& R = FImpl->Raster;
+    if (X < 0 || Y < 0 || X >= R.Width || Y >= R.Height) return clBlack;
+    return FromPixel(R.Row(Y)[X]);
 }

@@ -1,16 +1,16 @@
 #include "platform/CairoCanvas.h"
 
+#include "platform/Picture.h"
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <vector>
 
 namespace {
 constexpr TColor Red = 0x000000FF, Blue = 0x00FF0000, Green = 0x0000FF00;
 
-// The top byte of a surface pixel is unused: cairo writes FF, a fill may write 00.
+// The top byte of a surface pixel is unused.
 std::uint32_t RawPixel(TCairoCanvas& Canvas, int X, int Y) {
     const std::uint32_t* Data = Canvas.Data();
     return Data[Y * (Canvas.Stride() / 4) + X] & 0x00FFFFFF;
@@ -21,6 +21,40 @@ void Line(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, TColor Color, int Wid
     Canvas.SetPenWidth(Width);
     Canvas.MoveTo(X1, Y1);
     Canvas.LineTo(X2, Y2);
+}
+
+bool Lit(TCairoCanvas& Canvas, int X, int Y) {
+    return Canvas.ReadPixel(X, Y) != clBlack;
+}
+
+int CountLit(TCairoCanvas& Canvas) {
+    int Count = 0;
+    for (int Y = 0; Y < Canvas.Height(); ++Y)
+        for (int X = 0; X < Canvas.Width(); ++X)
+            Count += Lit(Canvas, X, Y);
+    return Count;
+}
+
+// The lit run through (X, Y) along one axis, as its first and last cell.
+struct TRun {
+    int First, Last;
+    friend bool operator==(const TRun&, const TRun&) = default;
+};
+TRun RunDown(TCairoCanvas& Canvas, int X, int Y) {
+    TRun Run{Y, Y};
+    while (Lit(Canvas, X, Run.First - 1))
+        --Run.First;
+    while (Lit(Canvas, X, Run.Last + 1))
+        ++Run.Last;
+    return Run;
+}
+TRun RunAcross(TCairoCanvas& Canvas, int X, int Y) {
+    TRun Run{X, X};
+    while (Lit(Canvas, Run.First - 1, Y))
+        --Run.First;
+    while (Lit(Canvas, Run.Last + 1, Y))
+        ++Run.Last;
+    return Run;
 }
 
 TEST(CairoCanvasTest, ColoursLandInTheSurfaceBytes) {
@@ -45,66 +79,139 @@ TEST(CairoCanvasTest, ColoursLandInTheSurfaceBytes) {
 TEST(CairoCanvasTest, LinesCoverWholePixelsCentredOnTheCoordinates) {
     TCairoCanvas Canvas(64, 64);
     Line(Canvas, 10, 10, 20, 10, Green, 1); // one pixel high, ends included
-    for (int X = 10; X <= 20; ++X)
-        EXPECT_EQ(Canvas.ReadPixel(X, 10), Green) << X;
-    EXPECT_EQ(Canvas.ReadPixel(9, 10), clBlack);
-    EXPECT_EQ(Canvas.ReadPixel(21, 10), clBlack);
-    EXPECT_EQ(Canvas.ReadPixel(15, 9), clBlack);
-    EXPECT_EQ(Canvas.ReadPixel(15, 11), clBlack);
+    EXPECT_EQ(RunAcross(Canvas, 15, 10), (TRun{10, 20}));
+    EXPECT_EQ(RunDown(Canvas, 15, 10), (TRun{10, 10}));
 
     Line(Canvas, 40, 20, 40, 50, Red, 5); // odd widths centre on the pixel
-    for (int X = 38; X <= 42; ++X)
-        EXPECT_EQ(Canvas.ReadPixel(X, 35), Red) << X;
-    EXPECT_EQ(Canvas.ReadPixel(37, 35), clBlack);
-    EXPECT_EQ(Canvas.ReadPixel(43, 35), clBlack);
+    EXPECT_EQ(RunAcross(Canvas, 40, 35), (TRun{38, 42}));
     EXPECT_EQ(Canvas.ReadPixel(40, 52), Red); // the round end reaches past the last point
-    EXPECT_EQ(Canvas.ReadPixel(40, 54), clBlack);
+    EXPECT_EQ(Canvas.ReadPixel(40, 53), clBlack);
     EXPECT_EQ(Canvas.ReadPixel(38, 52), clBlack); // ... but round, not square
 }
 
-// The same drawing, gathered into paths by the canvas or flushed after every line.
-void DrawMixed(TCairoCanvas& Canvas, bool FlushEachLine) {
-    const TColor Pens[] = {Red, Green, Blue, 0x00808080};
-    unsigned Seed = 12345;
-    auto Next = [&Seed](int Range) {
-        Seed = Seed * 1103515245u + 12345u;
-        return static_cast<int>((Seed >> 16) % static_cast<unsigned>(Range));
-    };
-    for (int I = 0; I < 400; ++I) {
-        // Runs of lines with one pen, crossing and overlapping, some of them dots.
-        if (I % 7 == 0) {
-            Canvas.SetPenColor(Pens[Next(4)]);
-            Canvas.SetPenWidth(1 + Next(6));
-        }
-        Canvas.MoveTo(Next(200), Next(150));
-        Canvas.LineTo(Next(200), Next(150));
-        if (I % 3 == 0) Canvas.LineTo(Next(200), Next(150)); // a joined polyline
-        if (I % 50 == 0) Canvas.SetPixel(Next(200), Next(150), 0x00FFFFFF);
-        if (I % 90 == 0) {
-            Canvas.SetBrushColor(0x00400040);
-            Canvas.FillRect(Next(200), Next(150), Next(200), Next(150));
-        }
-        if (FlushEachLine) Canvas.Flush();
+// Odd widths centre on the pixel, even ones on its top-left corner: either
+// way a level or upright line is exactly as many pixels across as it is wide.
+TEST(CairoCanvasTest, LevelAndUprightLinesAreExactlyTheirWidthAcross) {
+    const struct {
+        int Width;
+        TRun Across; // around 30
+    } Cases[] = {{1, {30, 30}}, {2, {29, 30}}, {3, {29, 31}},
+                 {4, {28, 31}}, {5, {28, 32}}, {6, {27, 32}}};
+    for (const auto& Case : Cases) {
+        TCairoCanvas Canvas(64, 64);
+        Line(Canvas, 10, 30, 50, 30, Red, Case.Width);
+        Line(Canvas, 30, 5, 30, 20, Red, Case.Width);
+        Line(Canvas, 45, 50, 15, 50, Red, Case.Width); // drawn right to left
+        EXPECT_EQ(RunDown(Canvas, 20, 30), Case.Across) << "level, width " << Case.Width;
+        EXPECT_EQ(RunAcross(Canvas, 30, 12), Case.Across) << "upright, width " << Case.Width;
+        EXPECT_EQ(RunDown(Canvas, 30, 50), (TRun{Case.Across.First + 20, Case.Across.Last + 20}))
+            << "leftwards, width " << Case.Width;
     }
 }
 
-TEST(CairoCanvasTest, GatheringLinesChangesNoPixel) {
-    TCairoCanvas Batched(200, 150), Single(200, 150);
-    DrawMixed(Batched, false);
-    DrawMixed(Single, true);
-    const std::size_t Bytes = static_cast<std::size_t>(Batched.Stride()) * Batched.Height();
-    EXPECT_EQ(std::memcmp(Batched.Data(), Single.Data(), Bytes), 0);
+// Each end is a half disc of the pen's diameter around the end point, so a
+// line L long and W wide covers L + W columns, and its ends narrow.
+TEST(CairoCanvasTest, EndsAreRound) {
+    const struct {
+        int Width;
+        TRun Along; // on the row of a line from (20, 30) to (40, 30)
+    } Lines[] = {{1, {20, 40}}, {2, {19, 40}}, {3, {19, 41}}, {4, {18, 41}}, {5, {18, 42}}};
+    for (const auto& Case : Lines) {
+        TCairoCanvas Level(64, 64), Upright(64, 64), Up(64, 64);
+        Line(Level, 20, 30, 40, 30, Red, Case.Width);
+        Line(Upright, 30, 20, 30, 40, Red, Case.Width);
+        Line(Up, 30, 40, 30, 20, Red, Case.Width);
+        EXPECT_EQ(RunAcross(Level, 30, 30), Case.Along) << "width " << Case.Width;
+        EXPECT_EQ(RunDown(Upright, 30, 30), Case.Along) << "width " << Case.Width;
+        EXPECT_EQ(RunDown(Up, 30, 30), Case.Along) << "width " << Case.Width;
+    }
+    const struct {
+        int Width, X;
+        TRun Down; // at column X of the same line
+    } Columns[] = {{5, 40, {28, 32}}, {5, 41, {28, 32}}, {5, 42, {29, 31}}, {5, 18, {29, 31}},
+                   {4, 40, {28, 31}}, {4, 41, {29, 30}}, {4, 18, {29, 30}}, {4, 19, {28, 31}}};
+    for (const auto& Case : Columns) {
+        TCairoCanvas Canvas(64, 64);
+        Line(Canvas, 20, 30, 40, 30, Red, Case.Width);
+        EXPECT_EQ(RunDown(Canvas, Case.X, 30), Case.Down)
+            << "width " << Case.Width << " column " << Case.X;
+    }
+}
 
-    std::size_t Lit = 0;
-    for (int Y = 0; Y < 150; ++Y)
-        for (int X = 0; X < 200; ++X)
-            Lit += Batched.ReadPixel(X, Y) != clBlack;
-    EXPECT_GT(Lit, 5000u); // the comparison saw a real drawing
+TEST(CairoCanvasTest, AZeroLengthLineIsADotOfThePensDiameter) {
+    // A 1 px dot is its pixel; wider ones are discs: 3 x 3, 4 x 4 and 5 x 5
+    // squares without the corners that lie outside the circle.
+    const struct {
+        int Width, Pixels;
+        TRun Across;
+    } Cases[] = {{1, 1, {8, 8}}, {2, 4, {7, 8}}, {3, 9, {7, 9}}, {4, 12, {6, 9}}, {5, 21, {6, 10}}};
+    for (const auto& Case : Cases) {
+        TCairoCanvas Canvas(16, 16);
+        Line(Canvas, 8, 8, 8, 8, Green, Case.Width);
+        EXPECT_EQ(CountLit(Canvas), Case.Pixels) << Case.Width;
+        EXPECT_EQ(RunAcross(Canvas, 8, 8), Case.Across) << Case.Width;
+        EXPECT_EQ(RunDown(Canvas, 8, 8), Case.Across) << Case.Width;
+    }
+}
+
+// A thin line in any direction is one unbroken chain of pixels from end to
+// end (neighbours by side or corner), never two pixels thick.
+TEST(CairoCanvasTest, OnePixelLinesAreConnectedAndThin) {
+    const int Size = 64, C = 32;
+    for (int Step = 0; Step < 96; ++Step) {
+        // End points all round a square 29 px out from the centre.
+        const int Side = Step / 24, T = Step % 24 * 58 / 24 - 29;
+        const int Ends[4][2] = {{T, -29}, {29, T}, {-T, 29}, {-29, -T}};
+        const int X2 = C + Ends[Side][0], Y2 = C + Ends[Side][1];
+        TCairoCanvas Canvas(Size, Size);
+        Line(Canvas, C, C, X2, Y2, Red, 1);
+        ASSERT_TRUE(Lit(Canvas, C, C) && Lit(Canvas, X2, Y2)) << X2 << "," << Y2;
+
+        std::vector<bool> Seen(Size * Size);
+        std::vector<int> Todo{C * Size + C};
+        Seen[Todo[0]] = true;
+        while (!Todo.empty()) {
+            const int At = Todo.back();
+            Todo.pop_back();
+            for (int Dy = -1; Dy <= 1; ++Dy)
+                for (int Dx = -1; Dx <= 1; ++Dx) {
+                    const int X = At % Size + Dx, Y = At / Size + Dy;
+                    if (Lit(Canvas, X, Y) && !Seen[Y * Size + X]) {
+                        Seen[Y * Size + X] = true;
+                        Todo.push_back(Y * Size + X);
+                    }
+                }
+        }
+        EXPECT_TRUE(Seen[Y2 * Size + X2]) << "towards " << X2 << "," << Y2;
+        for (int Y = 0; Y + 1 < Size; ++Y)
+            for (int X = 0; X + 1 < Size; ++X)
+                ASSERT_FALSE(Lit(Canvas, X, Y) && Lit(Canvas, X + 1, Y) && Lit(Canvas, X, Y + 1) &&
+                             Lit(Canvas, X + 1, Y + 1))
+                    << "a 2 x 2 block at " << X << "," << Y << " towards " << X2 << "," << Y2;
+    }
+}
+
+TEST(CairoCanvasTest, LinesAreClippedToThePicture) {
+    TCairoCanvas Canvas(16, 16);
+    Line(Canvas, -10, 5, 10, 5, Red, 3); // from outside on the left
+    EXPECT_EQ(RunAcross(Canvas, 5, 5), (TRun{0, 11}));
+    EXPECT_EQ(RunDown(Canvas, 0, 5), (TRun{4, 6}));
+    Line(Canvas, 3, 15, 12, 15, Green, 4); // along the bottom edge: only what fits
+    EXPECT_EQ(RunDown(Canvas, 8, 15), (TRun{13, 15}));
+    Line(Canvas, 20, -5, 40, 30, Blue, 3);                       // wholly outside
+    Line(Canvas, -1000000, -1000000, 1000000, 1000000, Blue, 1); // through, from far away
+    for (int I = 0; I < 16; ++I)
+        EXPECT_EQ(Canvas.ReadPixel(I, I), Blue) << I;
+    EXPECT_EQ(Canvas.ReadPixel(15, 14), clBlack);
+
+    TCairoCanvas Small(8, 8);
+    Line(Small, 4, 4, 4, 4, Green, 1000); // a pen wider than the picture covers it
+    EXPECT_EQ(CountLit(Small), 64);
 }
 
 TEST(CairoCanvasTest, OperationsKeepTheirOrder) {
     TCairoCanvas Canvas(32, 32);
-    Line(Canvas, 2, 10, 30, 10, Red, 3); // still gathered when the pixel comes
+    Line(Canvas, 2, 10, 30, 10, Red, 3);
     Canvas.SetPixel(16, 10, Green);
     EXPECT_EQ(Canvas.ReadPixel(16, 10), Green);
     EXPECT_EQ(Canvas.ReadPixel(15, 10), Red);
@@ -141,6 +248,54 @@ TEST(CairoCanvasTest, EllipseIsAnOutlineUnlessTheBrushIsSolid) {
     EXPECT_EQ(Canvas.ReadPixel(50, 40), Red);
 }
 
+// The ring around the curve is as wide as the pen wherever a row or column
+// crosses it, and the circle keeps its radius of 11 for a 22 px box.
+TEST(CairoCanvasTest, EllipseRingsAreThePensWidthAroundTheCurve) {
+    const struct {
+        int Width;
+        TRun Across; // the ring on the centre row, left to right
+    } Cases[] = {{1, {10, 32}}, {2, {9, 32}}, {3, {9, 33}}, {4, {8, 33}}};
+    for (const auto& Case : Cases) {
+        TCairoCanvas Canvas(64, 64);
+        Canvas.SetBrushStyle(bsClear);
+        Canvas.SetPenColor(Red);
+        Canvas.SetPenWidth(Case.Width);
+        Canvas.Ellipse(10, 10, 32, 32);
+        const int W = Case.Width;
+        EXPECT_EQ(RunAcross(Canvas, Case.Across.First, 21),
+                  (TRun{Case.Across.First, Case.Across.First + W - 1}))
+            << W;
+        EXPECT_EQ(RunAcross(Canvas, Case.Across.Last, 21),
+                  (TRun{Case.Across.Last - W + 1, Case.Across.Last}))
+            << W;
+        EXPECT_EQ(RunDown(Canvas, 21, Case.Across.First),
+                  (TRun{Case.Across.First, Case.Across.First + W - 1}))
+            << W;
+        EXPECT_EQ(RunDown(Canvas, 21, Case.Across.Last),
+                  (TRun{Case.Across.Last - W + 1, Case.Across.Last}))
+            << W;
+        // Round: the diagonal meets the ring about 11 / sqrt(2) = 7.8 px along.
+        EXPECT_TRUE(Lit(Canvas, 28, 28) || Lit(Canvas, 29, 29)) << W;
+        EXPECT_FALSE(Lit(Canvas, 26, 26)) << W;
+        EXPECT_FALSE(Lit(Canvas, 31, 31)) << W;
+    }
+
+    // The barrel: pen 4 in the edge colour, then pen 2 in the core, on one ring.
+    TCairoCanvas Canvas(64, 64);
+    Canvas.SetBrushStyle(bsClear);
+    Canvas.SetPenColor(Blue);
+    Canvas.SetPenWidth(4);
+    Canvas.Ellipse(10, 10, 32, 32);
+    Canvas.SetPenColor(Red);
+    Canvas.SetPenWidth(2);
+    Canvas.Ellipse(10, 10, 32, 32);
+    const TColor Row[] = {clBlack, Blue, Red, Red, Blue, clBlack};
+    for (int I = 0; I < 6; ++I) {
+        EXPECT_EQ(Canvas.ReadPixel(7 + I, 21), Row[I]) << "left " << I;
+        EXPECT_EQ(Canvas.ReadPixel(29 + I, 21), Row[I]) << "right " << I;
+    }
+}
+
 TEST(CairoCanvasTest, OutOfRangeAndDegenerateInputIsHarmless) {
     TCairoCanvas Canvas(16, 16);
     Canvas.SetPixel(-1, 0, Red);
@@ -151,6 +306,8 @@ TEST(CairoCanvasTest, OutOfRangeAndDegenerateInputIsHarmless) {
     Canvas.FillRect(10, 10, 5, 5);     // empty
     Canvas.SetPenColor(Blue);
     Canvas.Ellipse(5, 5, 5, 9); // a flat box
+    Canvas.SetBrushStyle(bsClear);
+    Canvas.Ellipse(-2147483647, -2147483647, 2147483647, 2147483647); // a ring far outside
     Canvas.SetPenWidth(0);
     Line(Canvas, -1000000, 8, 1000000, 8, Green, 0);
     EXPECT_EQ(Canvas.ReadPixel(0, 0), Red);
@@ -159,18 +316,28 @@ TEST(CairoCanvasTest, OutOfRangeAndDegenerateInputIsHarmless) {
     EXPECT_EQ(Canvas.ReadPixel(12, 8), Green); // still drawing afterwards
     EXPECT_EQ(Canvas.ReadPixel(12, 9), clBlack);
     EXPECT_EQ(Canvas.ReadPixel(-5, 3), clBlack);
+
+    TCairoCanvas Inside(8, 8); // ... and the picture inside it, filled
+    Inside.SetBrushColor(Green);
+    Inside.Ellipse(-2147483647, -2147483647, 2147483647, 2147483647);
+    EXPECT_EQ(CountLit(Inside), 64);
+    EXPECT_EQ(Inside.ReadPixel(4, 4), Green);
 }
 
-TEST(CairoCanvasTest, WritesAPng) {
+TEST(CairoCanvasTest, WritesWhatWasDrawnToAPng) {
     TCairoCanvas Canvas(8, 8);
     Canvas.SetPixel(3, 3, Red);
+    Line(Canvas, 0, 6, 7, 6, Green, 1);
     const std::string Path = ::testing::TempDir() + "cairo_canvas_test.png";
     ASSERT_TRUE(Canvas.WritePng(Path.c_str()));
-    std::ifstream File(Path, std::ios::binary);
-    const std::vector<char> Head((std::istreambuf_iterator<char>(File)), {});
-    ASSERT_GE(Head.size(), 8u);
-    EXPECT_EQ(std::memcmp(Head.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+    const auto Bytes = ReadWholeFile(Path);
     std::remove(Path.c_str());
+    ASSERT_TRUE(Bytes.has_value());
+    const TPicture Png = TPicture::DecodePng(*Bytes);
+    ASSERT_EQ(Png.Width(), 8);
+    for (int Y = 0; Y < 8; ++Y)
+        for (int X = 0; X < 8; ++X)
+            EXPECT_EQ(Png.ReadPixel(X, Y), Canvas.ReadPixel(X, Y)) << X << "," << Y;
     EXPECT_FALSE(Canvas.WritePng("/nonexistent-dir/x.png"));
 }
 
@@ -181,6 +348,9 @@ TEST(CairoCanvasTest, ASurfaceThatCannotBeMadeDrawsNothing) {
     Line(Canvas, 0, 0, 5, 5, Red, 2);
     Canvas.SetPixel(0, 0, Red);
     Canvas.FillRect(0, 0, 5, 5);
+    Canvas.SetPenWidth(3);
+    Canvas.Ellipse(0, 0, 4, 4);
     EXPECT_EQ(Canvas.ReadPixel(0, 0), clBlack);
+    EXPECT_FALSE(Canvas.WritePng((::testing::TempDir() + "never.png").c_str()));
 }
 } // namespace
