@@ -40,12 +40,15 @@ void CueEverything(TSynth& Synth, bool Odd) {
 
 using TClock = std::chrono::steady_clock;
 
-// Synthesis time as a percentage of the playing time of the buffers filled,
-// and allocations per fill.
+// The fill alone in microseconds (the Time column of a benchmark that pauses
+// its timer also holds the timer's own system calls, about a microsecond
+// here), as a percentage of the playing time of the buffers filled, and
+// allocations per fill.
 void ReportPerFill(benchmark::State& State, TClock::duration Synthesis, std::uint64_t Allocations) {
     const double Fills = double(State.iterations());
-    State.counters["PercentOfBuffer"] =
-        100 * std::chrono::duration<double>(Synthesis).count() / (Fills * BufferSeconds);
+    const double Seconds = std::chrono::duration<double>(Synthesis).count();
+    State.counters["us/fill"] = 1e6 * Seconds / Fills;
+    State.counters["PercentOfBuffer"] = 100 * Seconds / (Fills * BufferSeconds);
     State.counters["AllocsPerFill"] = double(Allocations) / Fills;
 }
 
@@ -71,7 +74,7 @@ void BM_FillAudioEveryVoice(benchmark::State& State) {
     }
     ReportPerFill(State, Synthesis, Allocations);
 }
-BENCHMARK(BM_FillAudioEveryVoice)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillAudioEveryVoice)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_FillAudioSilent(benchmark::State& State) {
     TSynth Synth;
@@ -86,7 +89,7 @@ void BM_FillAudioSilent(benchmark::State& State) {
     }
     ReportPerFill(State, Synthesis, AllocationCount() - Before);
 }
-BENCHMARK(BM_FillAudioSilent)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillAudioSilent)->Repetitions(9)->ReportAggregatesOnly(true);
 
 double Smallest(const std::vector<double>& V) {
     return *std::min_element(V.begin(), V.end());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -9,6 +10,13 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+// GCC would pair neighbouring voice fields into vector registers for the few
+// stores after a loop and then shuffle them inside it, costing a tenth of the
+// mixing time; the loops that gain from vectors get them all the same.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
 #endif
 
 namespace {
@@ -24,10 +32,11 @@ static_assert(std::size(HammerNotes) == 8);
 static_assert(std::size(FanfareNotes) == 6);
 static_assert(ClipLimit * OutputScale == TSynth::PeakSample);
 
-// Samples are mixed a block at a time into a small array on the stack, one
-// voice after another, each voice in a tight loop of its own with its state
-// in registers. Every sample still receives its voices' terms in the mixing
-// order, each computed exactly as before, so the sums agree to the last bit.
+// Samples are mixed a block at a time into a small array on the stack, the
+// voices in tight loops with their state in registers. Every state field
+// comes out exactly as from the plain sample-by-sample loop, and so does
+// every output sample: the terms are added in the mixing order, and the one
+// shortcut, a quicker sine, is used only where it cannot change a sample.
 constexpr int BlockSamples = 256;
 
 // A phase a little past 1 comes back by 1; a phase of exactly 1 stays.
@@ -69,64 +78,115 @@ private:
     double FNextNote = -1; // looks up the first note
 };
 
-// An envelope voice sounds from the start of a block until its envelope is at
-// the threshold or below: only a cue raises it again, and none comes while
-// the lock is held.
-
-void MixJump(double* S, int Count, double& EnvField, double& FreqField, double& PhaseField) {
-    double Env = EnvField, Freq = FreqField, Phase = PhaseField;
-    for (int I = 0; I < Count && Env > SilenceThreshold; ++I) {
-        Phase += Freq * T;
-        Wrap(Phase);
-        S[I] += Triangle(Phase) * Env * 0.25;
-        Freq += 1150 * T;
-        Env *= 0.999;
-    }
-    EnvField = Env;
-    FreqField = Freq;
-    PhaseField = Phase;
+// 32-bit Galois shift register with the taps $D0000001.
+std::uint32_t NextNoise(std::uint32_t Seed) {
+    return (Seed >> 1) ^ ((0u - (Seed & 1)) & 0xD0000001u);
 }
 
-void MixStep(double* S, int Count, double& EnvField, double Freq, double& PhaseField) {
-    // The sines go in a loop of their own, with nothing else live across
-    // the calls, so one call's work overlaps the next.
+// sin(X) for 0 <= X <= 2 pi within 1e-15 of std::sin (3.3e-16 at worst over
+// 3 x 10^8 angles), several times quicker in a loop the compiler vectorises:
+// X less the nearest multiple of pi (in two parts, the first subtraction
+// exact), into the odd Taylor polynomial to R^21 (its remainder below 2e-18
+// for |R| <= pi/2), the sign flipped for odd multiples.
+double QuickSine(double X) {
+    constexpr double PiHigh = 3.1415926218032836914; // 25 bits: Q * PiHigh is exact
+    constexpr double PiLow = 3.1786509547106558959e-08;
+    constexpr double Shift = 6755399441055744.0; // 1.5 x 2^52: rounds to a whole number
+    constexpr double C3 = -1.0 / 6, C5 = 1.0 / 120, C7 = -1.0 / 5040, C9 = 1.0 / 362880,
+                     C11 = -1.0 / 39916800, C13 = 1.0 / 6227020800, C15 = -1.0 / 1307674368000,
+                     C17 = 1.0 / 355687428096000, C19 = -1.0 / 121645100408832000,
+                     C21 = 1.0 / 51090942171709440000.0;
+    const double Shifted = X * std::numbers::inv_pi + Shift; // the multiple in the low bits
+    const double Q = Shifted - Shift;
+    const double R = (X - Q * PiHigh) - Q * PiLow;
+    const double R2 = R * R;
+    const double R4 = R2 * R2, R8 = R4 * R4;
+    const double Odd = (C3 + R2 * C5) + R4 * (C7 + R2 * C9) +
+                       R8 * ((C11 + R2 * C13) + R4 * (C15 + R2 * C17) + R8 * (C19 + R2 * C21));
+    const std::uint64_t Flip = std::bit_cast<std::uint64_t>(Shifted) << 63;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(R + R * R2 * Odd) ^ Flip);
+}
+
+// The quick sine moves the step voice's term by at most 0.064 x 1e-15 and a
+// sample's sum by a few roundings more: its scaled value by less than 1e-10
+// of an output step. A value farther than this (ample) tolerance from a half
+// step rounds to the very sample std::sin gives; a block with one nearer is
+// mixed again with std::sin.
+constexpr double RoundingTolerance = 1e-9;
+
+// The voices' state, out of the synthesiser's fields for one call, so that it
+// stays in registers, and a block can be mixed again from where it began.
+struct TVoices {
+    double JumpEnv, JumpFreq, JumpPhase;
+    double StepEnv, StepStep, StepPhase; // StepStep: the step voice's phase step
+    // Score, hammer tune and fanfare share one phase, each advancing it in turn.
+    double ScoreEnv, ScoreStep, SharedPhase;
+    double HammerTimer;
+    double FanfareEnv, FanfareTimer;
+    double ExplosionEnv;
+    std::uint32_t NoiseSeed;
+};
+
+// The step voice's terms, written into S (0 where it is silent). The sines
+// go in a loop of their own, with little else live across them.
+template <bool Exact>
+void MixStep(double* S, int Count, TVoices& V) {
     double Angle[BlockSamples], Level[BlockSamples];
-    const double Step = Freq * T;
-    double Env = EnvField, Phase = PhaseField;
+    double Env = V.StepEnv, Phase = V.StepPhase;
     int Sounding = 0;
+    // An envelope voice sounds from the start of a block until its envelope
+    // is at the threshold or below: only a cue raises it again, and none
+    // comes while the lock is held.
     for (; Sounding < Count && Env > SilenceThreshold; ++Sounding) {
-        Phase += Step;
+        Phase += V.StepStep;
         Wrap(Phase);
         Angle[Sounding] = 2 * std::numbers::pi * Phase;
         Level[Sounding] = Env;
         Env *= 0.992;
     }
-    EnvField = Env;
-    PhaseField = Phase;
+    V.StepEnv = Env;
+    V.StepPhase = Phase;
     for (int I = 0; I < Sounding; ++I)
-        S[I] += std::sin(Angle[I]) * Level[I] * 0.16;
+        S[I] = (Exact ? std::sin(Angle[I]) : QuickSine(Angle[I])) * Level[I] * 0.16;
+    std::fill(S + Sounding, S + Count, 0.0);
 }
 
-// Score, hammer tune and fanfare share one phase, so they go sample by sample
-// together, each advancing it in turn.
-struct TSharedPhase {
-    double ScoreEnv, ScoreStep, Phase;
-    double HammerTimer;
-    double FanfareEnv, FanfareTimer;
-};
+// The voices of a run, one bit each.
+constexpr unsigned vJump = 1, vScore = 2, vHammer = 4, vFanfare = 8, vExplosion = 16;
+constexpr unsigned VoiceSets = 32;
+static_assert(VoiceSets == 2 * vExplosion);
 
-// Mixes from sample I for as long as the given voices, and only they, sound;
-// returns the sample where that changes.
-template <bool Score, bool Hammer, bool Fanfare>
-int MixSharedRun(double* S, int I, int Count, const bool* HammerOn, TSharedPhase& V) {
-    double ScoreEnv = V.ScoreEnv, Phase = V.Phase, HammerTimer = V.HammerTimer;
+// Mixes the voices of the set into S from sample I for as long as they, and
+// only they, sound; returns the sample where that changes. S already holds
+// the step voice; the jump comes first in the mix, and the first two terms of
+// a sum may change places without changing a bit.
+template <unsigned Set>
+int MixRun(double* S, int I, int Count, const bool* HammerOn, TVoices& V) {
+    constexpr bool Jump = Set & vJump, Score = Set & vScore, Hammer = Set & vHammer;
+    constexpr bool Fanfare = Set & vFanfare, Explosion = Set & vExplosion;
+    double JumpEnv = V.JumpEnv, JumpFreq = V.JumpFreq, JumpPhase = V.JumpPhase;
+    double ScoreEnv = V.ScoreEnv, Phase = V.SharedPhase, HammerTimer = V.HammerTimer;
     double FanfareEnv = V.FanfareEnv, FanfareTimer = V.FanfareTimer;
+    double ExplosionEnv = V.ExplosionEnv;
+    std::uint32_t Seed = V.NoiseSeed;
     TTune HammerTune(HammerNotes), FanfareTune(FanfareNotes);
     for (; I < Count; ++I) {
         if (HammerOn[I] != Hammer) break;
+        if (Jump && !(JumpEnv > SilenceThreshold)) break;
         if (Score && !(ScoreEnv > SilenceThreshold)) break;
         if (Fanfare && !(FanfareEnv > SilenceThreshold)) break;
+        if (Explosion && !(ExplosionEnv > SilenceThreshold)) break;
+
+        // The noise steps every sample, whether or not the explosion sounds.
+        Seed = NextNoise(Seed);
         double Sum = S[I];
+        if constexpr (Jump) {
+            JumpPhase += JumpFreq * T;
+            Wrap(JumpPhase);
+            Sum = Triangle(JumpPhase) * JumpEnv * 0.25 + Sum;
+            JumpFreq += 1150 * T;
+            JumpEnv *= 0.999;
+        }
         if constexpr (Score) {
             Phase += V.ScoreStep;
             Wrap(Phase);
@@ -146,75 +206,81 @@ int MixSharedRun(double* S, int I, int Count, const bool* HammerOn, TSharedPhase
             Sum += Triangle(Phase) * FanfareEnv * 0.22;
             FanfareEnv *= 0.9995;
         }
+        if constexpr (Explosion) {
+            const double Noise = (Seed & 0xFFFF) / 32768.0 - 1;
+            Sum += Noise * ExplosionEnv * 0.48;
+            ExplosionEnv *= 0.9995;
+        }
         S[I] = Sum;
     }
+    V.JumpEnv = JumpEnv;
+    V.JumpFreq = JumpFreq;
+    V.JumpPhase = JumpPhase;
     V.ScoreEnv = ScoreEnv;
-    V.Phase = Phase;
+    V.SharedPhase = Phase;
     V.HammerTimer = HammerTimer;
     V.FanfareEnv = FanfareEnv;
     V.FanfareTimer = FanfareTimer;
+    V.ExplosionEnv = ExplosionEnv;
+    V.NoiseSeed = Seed;
     return I;
 }
 
-// One run for each set of sounding voices: score 4, hammer 2, fanfare 1.
-using TSharedRun = int (*)(double*, int, int, const bool*, TSharedPhase&);
-constexpr auto SharedRuns = []<std::size_t... Set>(std::index_sequence<Set...>) {
-    return std::array<TSharedRun, sizeof...(Set)>{
-        &MixSharedRun<(Set & 4) != 0, (Set & 2) != 0, (Set & 1) != 0>...};
-}
-(std::make_index_sequence<8>{});
+using TRun = int (*)(double*, int, int, const bool*, TVoices&);
 
-void MixSharedPhase(double* S, int Count, const bool* HammerOn, TSharedPhase& V) {
+template <std::size_t... Set>
+constexpr std::array<TRun, sizeof...(Set)> MakeRuns(std::index_sequence<Set...>) {
+    return {&MixRun<Set>...};
+}
+constexpr auto Runs = MakeRuns(std::make_index_sequence<VoiceSets>{});
+
+template <bool Exact>
+void MixBlock(double* S, int Count, const bool* HammerOn, TVoices& V) {
+    MixStep<Exact>(S, Count, V);
     for (int I = 0; I < Count;) {
-        const int Set = (V.ScoreEnv > SilenceThreshold) * 4 + HammerOn[I] * 2 +
-                        (V.FanfareEnv > SilenceThreshold);
-        I = SharedRuns[Set](S, I, Count, HammerOn, V);
+        const unsigned Set = (V.JumpEnv > SilenceThreshold ? vJump : 0u) |
+                             (V.ScoreEnv > SilenceThreshold ? vScore : 0u) |
+                             (HammerOn[I] ? vHammer : 0u) |
+                             (V.FanfareEnv > SilenceThreshold ? vFanfare : 0u) |
+                             (V.ExplosionEnv > SilenceThreshold ? vExplosion : 0u);
+        I = Runs[Set](S, I, Count, HammerOn, V);
     }
 }
 
-// 32-bit Galois shift register with the taps $D0000001.
-std::uint32_t NextNoise(std::uint32_t Seed) {
-    return (Seed >> 1) ^ ((0u - (Seed & 1)) & 0xD0000001u);
-}
-
-// The noise generator steps every sample, whether or not the explosion sounds.
-void MixExplosion(double* S, int Count, double& EnvField, std::uint32_t& SeedField) {
-    double Env = EnvField;
-    std::uint32_t Seed = SeedField;
-    int I = 0;
-    for (; I < Count && Env > SilenceThreshold; ++I) {
-        Seed = NextNoise(Seed);
-        const double Noise = (Seed & 0xFFFF) / 32768.0 - 1;
-        S[I] += Noise * Env * 0.48;
-        Env *= 0.9995;
-    }
-    for (; I < Count; ++I)
-        Seed = NextNoise(Seed);
-    EnvField = Env;
-    SeedField = Seed;
-}
-
-// Clips and rounds to the nearest integer, halves to even. Four samples at a
-// time where SSE2 is at hand: max and min clip as std::clamp does for every
-// number but NaN (and no sum is NaN), and the conversion rounds in the
-// current rounding mode, as nearbyint does.
-void Output(const double* S, int Count, std::int16_t* Buffer) {
+// Clips and rounds to the nearest integer, halves to even; false when a
+// sample lay within Tolerance of a half step. Four samples at a time where
+// SSE2 is at hand: max and min clip as std::clamp does for every number but
+// NaN (and no sum is NaN), and the conversion rounds in the current rounding
+// mode, as nearbyint does.
+bool Output(const double* S, int Count, std::int16_t* Buffer, double Tolerance) {
+    const double Edge = 0.5 - Tolerance;
+    bool Clear = true;
     int I = 0;
 #if defined(__SSE2__)
     const __m128d Low = _mm_set1_pd(-ClipLimit), High = _mm_set1_pd(ClipLimit);
-    const __m128d Scale = _mm_set1_pd(OutputScale);
+    const __m128d Scale = _mm_set1_pd(OutputScale), Near = _mm_set1_pd(Edge);
+    const __m128d Magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    __m128d Unclear = _mm_setzero_pd();
     for (; I + 4 <= Count; I += 4) {
-        const __m128d A = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(S + I), Low), High);
-        const __m128d B = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(S + I + 2), Low), High);
-        const __m128i Whole = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_mul_pd(A, Scale)),
-                                                 _mm_cvtpd_epi32(_mm_mul_pd(B, Scale)));
+        const __m128d A = _mm_mul_pd(_mm_min_pd(_mm_max_pd(_mm_loadu_pd(S + I), Low), High), Scale);
+        const __m128d B =
+            _mm_mul_pd(_mm_min_pd(_mm_max_pd(_mm_loadu_pd(S + I + 2), Low), High), Scale);
+        const __m128i WholeA = _mm_cvtpd_epi32(A), WholeB = _mm_cvtpd_epi32(B);
+        const __m128d OffA = _mm_and_pd(_mm_sub_pd(A, _mm_cvtepi32_pd(WholeA)), Magnitude);
+        const __m128d OffB = _mm_and_pd(_mm_sub_pd(B, _mm_cvtepi32_pd(WholeB)), Magnitude);
+        Unclear = _mm_or_pd(Unclear, _mm_or_pd(_mm_cmpge_pd(OffA, Near), _mm_cmpge_pd(OffB, Near)));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(Buffer + I),
-                         _mm_packs_epi32(Whole, _mm_setzero_si128()));
+                         _mm_packs_epi32(_mm_unpacklo_epi64(WholeA, WholeB), _mm_setzero_si128()));
     }
+    Clear = _mm_movemask_pd(Unclear) == 0;
 #endif
-    for (; I < Count; ++I)
-        Buffer[I] = static_cast<std::int16_t>(
-            std::nearbyint(std::clamp(S[I], -ClipLimit, ClipLimit) * OutputScale));
+    for (; I < Count; ++I) {
+        const double Scaled = std::clamp(S[I], -ClipLimit, ClipLimit) * OutputScale;
+        const double Whole = std::nearbyint(Scaled);
+        Clear = Clear && std::abs(Scaled - Whole) < Edge;
+        Buffer[I] = static_cast<std::int16_t>(Whole);
+    }
+    return Clear;
 }
 
 } // namespace
@@ -227,10 +293,11 @@ void TSynth::SetHammerGate(THammerGate Gate, const void* Context) {
 
 void TSynth::FillAudio(std::int16_t* Buffer, int Count) {
     std::lock_guard Lock(FAudioLock);
+    TVoices V{FJumpEnv,    FJumpFreq,     FJumpPhase,     FStepEnv,    FStepFreq * T,
+              FStepPhase,  FScoreEnv,     FScoreFreq * T, FScorePhase, FHammerMusicTimer,
+              FFanfareEnv, FFanfareTimer, FExplosionEnv,  FNoiseSeed};
     for (int Done = 0; Done < Count; Done += BlockSamples) {
         const int N = std::min(BlockSamples, Count - Done);
-        double S[BlockSamples];
-        std::fill_n(S, N, 0.0);
 
         // The gate is asked once per sample, all of them before the block is mixed.
         bool HammerOn[BlockSamples];
@@ -240,19 +307,28 @@ void TSynth::FillAudio(std::int16_t* Buffer, int Count) {
         else
             std::fill_n(HammerOn, N, false);
 
-        MixJump(S, N, FJumpEnv, FJumpFreq, FJumpPhase);
-        MixStep(S, N, FStepEnv, FStepFreq, FStepPhase);
-        TSharedPhase Shared{FScoreEnv,         FScoreFreq * T, FScorePhase,
-                            FHammerMusicTimer, FFanfareEnv,    FFanfareTimer};
-        MixSharedPhase(S, N, HammerOn, Shared);
-        FScoreEnv = Shared.ScoreEnv;
-        FScorePhase = Shared.Phase;
-        FHammerMusicTimer = Shared.HammerTimer;
-        FFanfareEnv = Shared.FanfareEnv;
-        FFanfareTimer = Shared.FanfareTimer;
-        MixExplosion(S, N, FExplosionEnv, FNoiseSeed);
-        Output(S, N, Buffer + Done);
+        double S[BlockSamples];
+        TVoices Next = V;
+        MixBlock<false>(S, N, HammerOn, Next);
+        if (!Output(S, N, Buffer + Done, RoundingTolerance)) {
+            Next = V;
+            MixBlock<true>(S, N, HammerOn, Next);
+            Output(S, N, Buffer + Done, 0);
+        }
+        V = Next;
     }
+    FJumpEnv = V.JumpEnv;
+    FJumpFreq = V.JumpFreq;
+    FJumpPhase = V.JumpPhase;
+    FStepEnv = V.StepEnv;
+    FStepPhase = V.StepPhase;
+    FScoreEnv = V.ScoreEnv;
+    FScorePhase = V.SharedPhase;
+    FHammerMusicTimer = V.HammerTimer;
+    FFanfareEnv = V.FanfareEnv;
+    FFanfareTimer = V.FanfareTimer;
+    FExplosionEnv = V.ExplosionEnv;
+    FNoiseSeed = V.NoiseSeed;
 }
 
 void TSynth::CueJump() {

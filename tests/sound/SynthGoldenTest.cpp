@@ -1,7 +1,9 @@
-// The synthesiser's exact output for a long, busy script of cues, pinned as a
-// hash of every sample and of the cue fields left at the end. Any change to
-// the arithmetic of a voice, its order or its rounding moves some sample by a
-// step and breaks the hash, so the mixing loop can be made faster safely.
+// The synthesiser's exact output, pinned as hashes of samples and of the cue
+// fields, taken from the plain sample-by-sample loop: for a long, busy script
+// of cues, and for a sum that lands all but exactly on a half step, where the
+// faster mixing has to take its careful way. Any change to the arithmetic of
+// a voice, its order or its rounding moves some sample by a step or some
+// field by a bit and breaks a hash.
 #include "sound/Synth.h"
 
 #include <cstdint>
@@ -96,6 +98,36 @@ TEST(SynthGolden, ABusyScriptGivesTheSameSamplesBitForBit) {
     EXPECT_GT(G.Bottom, 0);
     EXPECT_EQ(G.SampleHash, 0xd3101841611b459bull);
     EXPECT_EQ(G.CueHash, 0x43b8efc5f6f71753ull);
+}
+
+// The noise value 2^-8 at full explosion level makes 2^-8 x 0.48 x 28000,
+// a hair under 52.5: the rounding is decided in the last bits of the sum.
+TEST(SynthGolden, ASumOnAHalfStepRoundsAsThePlainLoopDoes) {
+    for (const int Count : {512, 1}) {
+        TSynth Synth;
+        std::vector<std::int16_t> Silence(33810);
+        Synth.FillAudio(Silence.data(), 33810); // the noise then stands at $B76D8080 next
+        Synth.CueExplosion();
+        Synth.CueExplosion();
+        std::vector<std::int16_t> Samples(Count);
+        Synth.FillAudio(Samples.data(), Count);
+        EXPECT_EQ(Samples[0], 52) << Count;
+        if (Count == 1) {
+            EXPECT_EQ(Synth.Cues().NoiseSeed, 0xB76D8080u);
+            continue;
+        }
+        EXPECT_EQ(Samples[1], 6743);
+        EXPECT_EQ(Samples[2], -3344);
+        EXPECT_EQ(Samples[3], 5039);
+        // ... and the voices carry on from where they stood.
+        Synth.CueStep(true);
+        Synth.CueJump();
+        Samples.resize(1024);
+        Synth.FillAudio(Samples.data() + 512, 512);
+        THash Hash;
+        Hash.Add(Samples.data(), sizeof(std::int16_t) * Samples.size());
+        EXPECT_EQ(Hash.Value, 0xf956347a6b5421b0ull);
+    }
 }
 
 } // namespace

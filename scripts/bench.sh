@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds the release preset and prints the medians of every benchmark program
+# in bench/ (9 repetitions each): drawing a frame against its floor, the
+# synthesiser's fill, the game update, the surface queries and showing a
+# frame, each program pinned to one core when taskset is there. Then the game
+# itself in a virtual X server (needs xvfb-run and xdotool): the share of one
+# core it takes over 10 s of the title screen and over 10 s of play on 25 M,
+# and its peak resident memory. Other work on the machine moves the figures
+# by tens of percent: run it when quiet, and read the load average printed
+# with each program.
+#
+#   scripts/bench.sh [FILTER]   only the benchmark programs whose name contains
+#                               FILTER; "program" for the game alone
+#
+#   CORE=N       the core to pin the benchmarks to (default: the last one)
+#   BUILD_DIR=D  build in D instead of the preset's build/ (Release as well)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The game measured from inside xvfb-run: $1 is the program. Without a GPU,
+# SDL's OpenGL renderer runs on Mesa's llvmpipe, whose threads scale the
+# picture into the window; the software renderer does it on the main thread.
+measure_program() {
+    local hz pid wid= renderer
+    hz=$(getconf CLK_TCK)
+    for renderer in "" software; do
+        SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=$renderer "$1" 2>/dev/null &
+        pid=$!
+        wid=
+        for _ in $(seq 150); do # the splash comes first, then the 1024 x 768 window
+            for candidate in $(xdotool search --onlyvisible --name '^Gorvald$' 2>/dev/null || true); do
+                if [[ $(xdotool getwindowgeometry "$candidate" | awk '/Geometry:/ {print $2}') == 1024x768 ]]; then
+                    wid=$candidate
+                fi
+            done
+            [[ -n "$wid" ]] && break
+            sleep 0.2
+        done
+        if [[ -z "$wid" ]]; then
+            echo "the game's window did not appear" >&2
+            kill $pid
+            return 1
+        fi
+        xdotool windowfocus --sync "$wid"
+        echo "renderer: ${renderer:-default}"
+        share "  title screen" $pid "$hz"
+        xdotool keydown Return sleep 0.2 keyup Return
+        sleep 2 # the stage intro
+        share "  playing 25 M" $pid "$hz"
+        echo "  peak resident memory (VmHWM): $(awk '/VmHWM/ {print $2, $3}' "/proc/$pid/status")"
+        kill $pid
+        wait $pid 2>/dev/null || true
+    done
+}
+# The user and system time of process $2 over 10 s, as a share of one core:
+# all its threads, and its main thread alone.
+share() {
+    local pid=$2 hz=$3 all0 main0 all1 main1
+    all0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    main0=$(awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat")
+    sleep 10
+    all1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    main1=$(awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat")
+    echo "$1: $(((all1 - all0) * 100 / (10 * hz)))% of one core," \
+        "main thread $(((main1 - main0) * 100 / (10 * hz)))%"
+}
+if [[ "${1:-}" == --inside-xvfb ]]; then
+    measure_program "$2"
+    exit
+fi
+
+if [[ -n "${BUILD_DIR:-}" ]]; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+else
+    BUILD_DIR=build
+    cmake --preset default >/dev/null
+fi
+programs=()
+if [[ "${1:-}" != program ]]; then
+    for source in bench/*.cpp; do
+        name=$(basename "$source" .cpp)
+        [[ -z "${1:-}" || "$name" == *"$1"* ]] && programs+=("$name")
+    done
+fi
+cmake --build "$BUILD_DIR" --target "${programs[@]}" gorvald
+
+pin=()
+if command -v taskset >/dev/null; then
+    pin=(taskset -c "${CORE:-$(($(nproc) - 1))}")
+fi
+for name in "${programs[@]}"; do
+    echo
+    echo "== $name"
+    "${pin[@]}" "$BUILD_DIR/bench/$name" --benchmark_repetitions=9 \
+        --benchmark_report_aggregates_only=true --benchmark_color=false 2>&1 |
+        grep -E '^Load Average|^Benchmark|_median|over the floor|^  [A-Za-z0-9/]+ +[0-9.]+ us' || true
+done
+
+if [[ -z "${1:-}" || "$1" == program ]]; then
+    echo
+    echo "== the game, in a 1280 x 1024 virtual screen (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-xvfb "$BUILD_DIR/gorvald"
+    else
+        echo "(needs xvfb-run and xdotool)"
+    fi
+fi
