@@ -5,9 +5,6 @@
 # closes it too.
 . "$(dirname "$0")/lib.sh"
 
-GAME_TITLE_RED="255 90 70" # "GORVALD" of the main window's title screen
-INTRO_BLUE="110 235 255"   # "HOW HIGH CAN YOU GET": a game was started
-
 splash_gone() {
     local wid
     for wid in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null || true); do
@@ -16,13 +13,10 @@ splash_gone() {
     done
 }
 
+# The main window's attract screens, with no game started (no intro text).
 attract_shown() {
     [ "$(count_colour "$1" 460 50 282 302 $INTRO_BLUE)" -eq 0 ] &&
         [ "$(count_lit "$1" 1024 768 0 0)" -gt 500 ]
-}
-title_screen_shown() {
-    [ "$(count_colour "$1" 300 70 362 205 $GAME_TITLE_RED)" -gt 300 ] &&
-        [ "$(count_colour "$1" 460 50 282 302 $INTRO_BLUE)" -eq 0 ]
 }
 
 # The splash closes itself after 3 s, so a step that acts on it may find it
@@ -72,7 +66,7 @@ if command -v xprop >/dev/null; then
     done
 fi
 wait_until 5 main attract_shown
-wait_until 30 main-title title_screen_shown
+wait_until 30 main-title title_shown
 focus_game
 press Escape
 expect_clean_exit 10

@@ -19,15 +19,6 @@ protected:
         World.FScore = 0;
     }
 
-    void StandAt(double X, double Y) {
-        World.FPX = X;
-        World.FPY = Y;
-        World.FPVX = 0;
-        World.FPVY = 0;
-        World.FPOnGround = true;
-        World.FPClimbing = false;
-    }
-
     int ActiveParticles() const {
         int Count = 0;
         for (const TParticle& P : World.FParticles)

@@ -18,15 +18,6 @@ protected:
         World.FBonusAccum = -1e9;
     }
 
-    void StandAt(double X, double Y) {
-        World.FPX = X;
-        World.FPY = Y;
-        World.FPVX = 0;
-        World.FPVY = 0;
-        World.FPOnGround = true;
-        World.FPClimbing = false;
-    }
-
     // Surface y of a girder given by its table ends, at X.
     static double On(double X1, double Y1, double X2, double Y2, double X) {
         return Y1 + (Y2 - Y1) * (X - X1) / (X2 - X1);

@@ -35,6 +35,16 @@ protected:
         World.FGorvaldThrowTimer = 1e9;
     }
 
+    // Puts the player standing still at its foot point (X, Y).
+    void StandAt(double X, double Y) {
+        World.FPX = X;
+        World.FPY = Y;
+        World.FPVX = 0;
+        World.FPVY = 0;
+        World.FPOnGround = true;
+        World.FPClimbing = false;
+    }
+
     // One frame: clock, keys, then the rules.
     void Frame(double Dt, const TKeys& Keys = {}) {
         World.FGameTime += Dt;
