@@ -154,22 +154,18 @@ void RenderFrameOf(benchmark::State& State, void (*Setup)(TWorld&)) {
 
     TCountingCanvas Counter(Canvas);
     RenderFrame(Counter, World);
-    Canvas.Flush();
 
     // Allocations counted over plain frames, away from the timing loop and
     // whatever the benchmark library itself allocates.
     constexpr int CountedFrames = 20;
     const std::uint64_t News = AllocationCount(), Mallocs = MallocCount();
-    for (int I = 0; I < CountedFrames; ++I) {
+    for (int I = 0; I < CountedFrames; ++I)
         RenderFrame(Canvas, World);
-        Canvas.Flush();
-    }
     const double NewsPerFrame = static_cast<double>(AllocationCount() - News) / CountedFrames;
     const double MallocsPerFrame = static_cast<double>(MallocCount() - Mallocs) / CountedFrames;
 
     for (auto _ : State) {
         RenderFrame(Canvas, World);
-        Canvas.Flush();
         benchmark::DoNotOptimize(Canvas.Data());
     }
     State.counters["lines"] = Counter.Lines;

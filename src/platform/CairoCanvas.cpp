@@ -257,8 +257,6 @@ void TCairoCanvas::SetPixel(int X, int Y, TColor Color) {
     R.Row(Y)[X] = ToPixel(Color);
 }
 
-void TCairoCanvas::Flush() {}
-
 const std::uint32_t* TCairoCanvas::Data() {
     return FImpl->Raster.Pixels;
 }

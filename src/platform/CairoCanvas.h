@@ -40,10 +40,6 @@ public:
     void FillRect(int X1, int Y1, int X2, int Y2) override;
     void SetPixel(int X, int Y, TColor Color) override; // outside the picture: ignored
 
-    // Every operation lands in memory at once, so there is nothing left to do;
-    // kept for callers that mark the end of a frame.
-    void Flush();
-
     // The pixels, Height() rows of Stride() bytes; null when the surface could
     // not be made (then Width() and Height() are 0).
     const std::uint32_t* Data();

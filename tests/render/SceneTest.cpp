@@ -1,6 +1,5 @@
 #include "render/Scene.h"
 
-#include "platform/CairoCanvas.h"
 #include "render/Font.h"
 #include "render/Strokes.h"
 #include "support/RecordingCanvas.h"
@@ -359,53 +358,5 @@ TEST(SceneTest, PlayFieldLayersInOrder) {
         if (Seen.empty() || Seen.back() != Layer.at(Color)) Seen.push_back(Layer.at(Color));
     }
     EXPECT_EQ(Seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-}
-} // namespace
-
-namespace {
-// Hands every call on to the real canvas, but strokes each line on its own.
-class TLineByLine final : public TCanvas {
-public:
-    explicit TLineByLine(TCairoCanvas& ATarget) : FTarget(ATarget) {}
-    void SetPenColor(TColor Color) override { FTarget.SetPenColor(Color); }
-    void SetPenWidth(int Width) override { FTarget.SetPenWidth(Width); }
-    void SetBrushColor(TColor Color) override { FTarget.SetBrushColor(Color); }
-    void SetBrushStyle(TBrushStyle Style) override { FTarget.SetBrushStyle(Style); }
-    void MoveTo(int X, int Y) override { FTarget.MoveTo(X, Y); }
-    void LineTo(int X, int Y) override {
-        FTarget.LineTo(X, Y);
-        FTarget.Flush();
-    }
-    void Ellipse(int X1, int Y1, int X2, int Y2) override { FTarget.Ellipse(X1, Y1, X2, Y2); }
-    void FillRect(int X1, int Y1, int X2, int Y2) override { FTarget.FillRect(X1, Y1, X2, Y2); }
-    void SetPixel(int X, int Y, TColor Color) override { FTarget.SetPixel(X, Y, Color); }
-
-private:
-    TCairoCanvas& FTarget;
-};
-
-TEST(SceneOnCairoTest, GatheredStrokesDrawEveryFrameExactlyAsLineByLine) {
-    for (int Screen = -1; Screen < 4; ++Screen) {
-        TWorld W;
-        W.FGameTime = 2.1;
-        if (Screen >= 0) {
-            W.FStageIdx = Screen;
-            W.BuildStage(Screen);
-            W.FState = gsPlaying;
-        }
-        TCairoCanvas Gathered, Single;
-        TLineByLine Unbatched(Single);
-        RenderFrame(Gathered, W);
-        RenderFrame(Unbatched, W);
-        int Differing = 0, Lit = 0;
-        for (int Y = 0; Y < PictureHeight; ++Y)
-            for (int X = 0; X < PictureWidth; ++X) {
-                const TColor P = Gathered.ReadPixel(X, Y);
-                Differing += P != Single.ReadPixel(X, Y);
-                Lit += P != clBlack;
-            }
-        EXPECT_EQ(Differing, 0) << "screen " << Screen;
-        EXPECT_GT(Lit, 10000) << "screen " << Screen;
-    }
 }
 } // namespace
