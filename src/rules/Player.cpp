@@ -99,14 +99,14 @@ bool TGame::MovePlayer(double Dt) {
     W.FPY += W.FPVY * Dt;
 
     // Only a surface at or above the soles lands the player: never snapped down.
+    const auto Lands = [&](double S) { return W.FPVY >= 0 && S < NoSurfaceLimit && S <= W.FPY; };
     double S = W.FindSurface(W.FPX, W.FPY, SurfaceReach, Belt);
-    const bool Lands = W.FPVY >= 0 && S < NoSurfaceLimit && S <= W.FPY;
     // A fast fall in a long frame can carry the soles more than the reach
     // above them past a girder; land on the first surface they passed.
     const double Drop = W.FPY - FromY;
-    if (!Lands && Drop > ReachAbove)
+    if (!Lands(S) && Drop > ReachAbove)
         S = W.FindSurface(W.FPX, FromY + ReachAbove, Drop - ReachAbove, Belt);
-    if (W.FPVY >= 0 && S < NoSurfaceLimit && S <= W.FPY) {
+    if (Lands(S)) {
         W.FPY = S;
         W.FPVY = 0;
         W.FPOnGround = true;
