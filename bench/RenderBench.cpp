@@ -6,7 +6,7 @@
 // floor, the canvas operations per frame, and the allocations per frame: by
 // operator new (the game's own) and by malloc (any library's, counted here by
 // wrapping the C allocator where glibc lets us); both should be none.
-#include "platform/CairoCanvas.h"
+#include "platform/PixelCanvas.h"
 #include "render/Scene.h"
 #include "support/AllocCounter.h"
 #include "world/World.h"
@@ -149,7 +149,7 @@ void Busiest(TWorld& W) {
 void RenderFrameOf(benchmark::State& State, void (*Setup)(TWorld&)) {
     TWorld World;
     Setup(World);
-    TCairoCanvas Canvas;
+    TPixelCanvas Canvas;
     RenderFrame(Canvas, World); // warm up the caches
 
     TCountingCanvas Counter(Canvas);
@@ -190,7 +190,7 @@ void Busiest25M(benchmark::State& State) {
 
 // The floor: clear the picture and copy it out, as the presentation does once.
 void ClearAndCopy(benchmark::State& State) {
-    TCairoCanvas Canvas;
+    TPixelCanvas Canvas;
     std::vector<std::uint32_t> Out(static_cast<std::size_t>(Canvas.Stride() / 4) * Canvas.Height());
     const std::size_t Bytes = static_cast<std::size_t>(Canvas.Stride()) * Canvas.Height();
     for (auto _ : State) {

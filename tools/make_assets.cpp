@@ -4,8 +4,8 @@
 // theme (icon-16.png to icon-256.png, the ape). Both are opaque.
 //
 //   make_assets OUTPUT_DIR      (the project keeps them in assets/)
-#include "platform/CairoCanvas.h"
 #include "platform/Picture.h"
+#include "platform/PixelCanvas.h"
 #include "render/Font.h"
 #include "render/Sprites.h"
 #include "render/Strokes.h"
@@ -123,7 +123,7 @@ void DrawIconScene(TCanvas& Canvas) {
     DrawGorvald(Canvas, 64, 104, false, 0);
 }
 
-TPicture Snapshot(TCairoCanvas& Canvas) {
+TPicture Snapshot(TPixelCanvas& Canvas) {
     return TPicture::FromPixels(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height());
 }
 
@@ -138,7 +138,7 @@ bool Write(const TPicture& Picture, const std::filesystem::path& Path) {
 
 bool MakeSplash(const std::filesystem::path& Directory) {
     constexpr int Scale = 2;
-    TCairoCanvas Canvas(1672, 941);
+    TPixelCanvas Canvas(1672, 941);
     Canvas.SetBrushColor(clBlack);
     Canvas.FillRect(0, 0, Canvas.Width(), Canvas.Height());
     TScaledCanvas Scaled(Canvas, Scale);
@@ -151,7 +151,7 @@ bool MakeIcons(const std::filesystem::path& Directory) {
     // antialiased rather than as a blur of aliased steps.
     constexpr int Field = 128;
     constexpr int Scale = 8;
-    TCairoCanvas Canvas(Field * Scale, Field * Scale);
+    TPixelCanvas Canvas(Field * Scale, Field * Scale);
     Canvas.SetBrushColor(clBlack);
     Canvas.FillRect(0, 0, Canvas.Width(), Canvas.Height());
     TScaledCanvas Scaled(Canvas, Scale);

@@ -5,7 +5,8 @@
 // from here.
 //
 //   render_stage STAGE|title TIME OUT.png
-#include "platform/CairoCanvas.h"
+#include "platform/Picture.h"
+#include "platform/PixelCanvas.h"
 #include "render/Scene.h"
 #include "world/World.h"
 
@@ -44,9 +45,11 @@ int main(int argc, char** argv) {
     }
     World.FGameTime = Time;
 
-    TCairoCanvas Canvas(PictureWidth, PictureHeight);
+    TPixelCanvas Canvas(PictureWidth, PictureHeight);
     RenderFrame(Canvas, World);
-    if (!Canvas.WritePng(argv[3])) {
+    const TPicture Picture =
+        TPicture::FromPixels(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height());
+    if (!Picture.WritePng(argv[3])) {
         std::fprintf(stderr, "render_stage: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/Presentation.h"
-#include "platform/CairoCanvas.h"
 #include "platform/Clock.h"
+#include "platform/PixelCanvas.h"
 #include "render/Scene.h"
 
 TWindowOptions TForm1::WindowOptions() {
@@ -20,7 +20,7 @@ TForm1::TForm1(TClock& AClock, TKeyboard& AKeyboard, TDisplay& ADisplay)
     // program start (attract screen, high score 12000, loop 1, stage 0).
     FWorld.FRandom.Randomize();
     // Made black, so a repaint before the first frame shows a black window.
-    FBackBuffer = std::make_unique<TCairoCanvas>(PictureWidth, PictureHeight);
+    FBackBuffer = std::make_unique<TPixelCanvas>(PictureWidth, PictureHeight);
     FFreq = FClock.Frequency();
     FLastTick = FClock.Counter();
     FAudio.InitAudio(FSynth);

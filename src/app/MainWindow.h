@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <memory>
 
-class TCairoCanvas;
+class TPixelCanvas;
 class TClock;
 
 class TForm1 final : public TWindowHandler {
@@ -59,7 +59,7 @@ public:
     // For tests and tools: the game as it stands, and the picture last drawn.
     TWorld& World() { return FWorld; }
     const TWorld& World() const { return FWorld; }
-    TCairoCanvas* BackBuffer() { return FBackBuffer.get(); }
+    TPixelCanvas* BackBuffer() { return FBackBuffer.get(); }
     bool AudioOpen() const { return FAudio.IsOpen(); }
 
 private:
@@ -70,7 +70,7 @@ private:
     TWorld FWorld;
     TSynth FSynth; // holds the audio lock, so it is made before the stream and goes after it
     TGame FGame;
-    std::unique_ptr<TCairoCanvas> FBackBuffer;
+    std::unique_ptr<TPixelCanvas> FBackBuffer;
     std::int64_t FFreq = 0;     // counter ticks per second
     std::int64_t FLastTick = 0; // counter at the previous frame (at creation for the first)
     bool FIdleInstalled = false;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Resources.h"
 #include "platform/Window.h"
 #include "platform/WindowSystem.h"

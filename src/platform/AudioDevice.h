@@ -1,11 +1,12 @@
 // The sound output: the default audio device, 16-bit mono PCM at 22050 Hz,
 // pulled by a callback on the device's own thread. It asks for exactly
 // BufferSamples samples per call (the device may not change the format; SDL
-// rebuffers internally where the hardware differs). This is the only place
-// SDL audio is touched, and nothing of SDL shows through this header.
+// rebuffers internally where the hardware differs). Each backend defines
+// TAudioDevice::TImpl; nothing of the system shows through this header.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class TAudioDevice {
 public:
@@ -15,16 +16,16 @@ public:
     static constexpr int SampleRate = 22050;
     static constexpr int BufferSamples = 512;
 
-    TAudioDevice() = default;
+    TAudioDevice();
     TAudioDevice(const TAudioDevice&) = delete;
     TAudioDevice& operator=(const TAudioDevice&) = delete;
-    ~TAudioDevice() { Close(); }
+    ~TAudioDevice();
 
     // Opens the default output paused, so the owner can prepare before the
     // first callback. False, with nothing printed, when the audio subsystem
     // cannot start or no device opens.
     bool Open(TCallback Callback, void* Context);
-    bool IsOpen() const { return FDevice != 0; }
+    bool IsOpen() const;
 
     // Lets the callbacks run.
     void Start();
@@ -38,9 +39,6 @@ public:
     void Close();
 
 private:
-    static void Trampoline(void* Self, std::uint8_t* Stream, int Bytes);
-
-    std::uint32_t FDevice = 0; // SDL's device id; 0 when closed
-    TCallback FCallback = nullptr;
-    void* FContext = nullptr;
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
 };

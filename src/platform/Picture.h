@@ -2,8 +2,7 @@
 // picture to compose on, another picture drawn scaled into it, and a line of
 // text in an installed font. The splash screen and the window icon are made of
 // these. Decoding never fails loudly: bytes that are not one whole, valid PNG
-// give an empty picture, and the caller carries on without it. Also here: the
-// two ways the program reaches its own files, its directory and whole-file reads.
+// give an empty picture, and the caller carries on without it.
 #pragma once
 
 #include "base/Color.h"
@@ -11,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -95,10 +93,3 @@ TPictureRect FitProportional(int SourceWidth, int SourceHeight, int BoxWidth, in
 // long as the process, so that a leak checker sees only true leaks. Only when
 // no picture or canvas exists any more, at the very end.
 void ReleaseTextCaches();
-
-// The directory that holds the running program file (not the working
-// directory); empty when the system cannot tell.
-std::filesystem::path ProgramDirectory();
-
-// The whole of the file, or nothing when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& Path);

@@ -1,9 +1,11 @@
-// A top-level desktop window with its renderer, the only door to the window
-// system. It shows finished pictures (TDisplay), reports the keyboard state
-// (TKeyboard) and hands out the events the game cares about: close requests,
-// exposure, size changes, key presses and clicks. Everything runs on the main
-// thread. The window system starts with the first window and stops with the
-// last.
+// A top-level desktop window, the only door to the window system. It shows
+// finished pictures (TDisplay), reports the keyboard state (TKeyboard) and
+// hands out the events the game cares about: close requests, exposure, size
+// changes, key presses and clicks. Everything runs on the main thread. The
+// window system starts with the first window and stops with the last.
+//
+// Each backend (sdl/, win32/, web/) defines TWindow::TImpl and the members
+// below; nothing of the system shows through this header.
 #pragma once
 
 #include "platform/Display.h"
@@ -11,10 +13,7 @@
 #include "platform/Keyboard.h"
 
 #include <cstdint>
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <memory>
 
 struct TWindowOptions {
     const char* Title = "";
@@ -35,7 +34,7 @@ public:
     TWindow(const TWindow&) = delete;
     TWindow& operator=(const TWindow&) = delete;
 
-    bool IsOpen() const { return FWindow != nullptr; }
+    bool IsOpen() const;
     // Why the last window-system call failed (for the one line the program
     // prints when it cannot open its window).
     static const char* LastError();
@@ -56,11 +55,12 @@ public:
     bool HasFocus() const override;
     bool KeyDown(int VirtualKey) const override;
 
+    // Fullscreen on the window's current monitor at the desktop's own
+    // resolution (no mode change), or back to the size and place it had.
+    void SetFullscreen(bool On);
+    bool IsFullscreen() const;
+
 private:
-    SDL_Window* FWindow = nullptr;
-    SDL_Renderer* FRenderer = nullptr;
-    SDL_Texture* FTexture = nullptr; // made at the first Present, remade on a size change
-    int FTextureWidth = 0, FTextureHeight = 0;
-    std::uint32_t FWindowId = 0;
-    bool FVideoStarted = false;
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
 };

@@ -13,8 +13,6 @@ public:
     TWindowSystem(const TWindowSystem&) = delete;
     TWindowSystem& operator=(const TWindowSystem&) = delete;
 
-    bool IsRunning() const { return FStarted; }
-
     // Drops every event still queued, for any window, so that input meant for
     // a window now gone cannot reach the next one.
     static void DropPendingEvents();

@@ -1,5 +1,6 @@
 #include "platform/Picture.h"
 
+#include "platform/ProgramFiles.h"
 #include "support/PngBuilder.h"
 #include "support/TextCaches.h"
 

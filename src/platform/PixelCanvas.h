@@ -1,9 +1,9 @@
-// The canvas of the play picture: a TCanvas over a cairo image surface of
-// 32-bit pixels (the top byte unused, then red, green, blue from high to low:
-// the layout SDL calls RGB888). cairo only holds the pixels and writes PNGs;
-// the drawing is our own aliased scanline rasteriser writing the memory
-// directly, one span of 32-bit stores per row (cairo's stroker cost a few
-// microseconds and a malloc per line, and a frame has a thousand lines).
+// The canvas of the play picture: a TCanvas that owns its 32-bit pixels (the
+// top byte unused, then red, green, blue from high to low: the layout SDL
+// calls RGB888 and a Windows DIB calls 32-bit BGRX), drawn by our own aliased
+// scanline rasteriser, one span of 32-bit stores per row. It is the same code
+// on every system: a backend only shows the pixels, and TPicture writes them
+// as a PNG where a tool needs a file.
 //
 // Pixel (X, Y) is the square [X, X+1) x [Y, Y+1) and is drawn when its centre
 // lies strictly inside the shape. A whole-pixel coordinate names the pixel's
@@ -23,12 +23,12 @@
 #include <cstdint>
 #include <memory>
 
-class TCairoCanvas final : public TCanvas {
+class TPixelCanvas final : public TCanvas {
 public:
-    explicit TCairoCanvas(int AWidth = 1024, int AHeight = 768);
-    ~TCairoCanvas() override;
-    TCairoCanvas(const TCairoCanvas&) = delete;
-    TCairoCanvas& operator=(const TCairoCanvas&) = delete;
+    explicit TPixelCanvas(int AWidth = 1024, int AHeight = 768);
+    ~TPixelCanvas() override;
+    TPixelCanvas(const TPixelCanvas&) = delete;
+    TPixelCanvas& operator=(const TPixelCanvas&) = delete;
 
     void SetPenColor(TColor Color) override;
     void SetPenWidth(int Width) override; // below 1 draws 1 px wide
@@ -40,17 +40,15 @@ public:
     void FillRect(int X1, int Y1, int X2, int Y2) override;
     void SetPixel(int X, int Y, TColor Color) override; // outside the picture: ignored
 
-    // The pixels, Height() rows of Stride() bytes; null when the surface could
-    // not be made (then Width() and Height() are 0).
-    const std::uint32_t* Data();
+    // The pixels, Height() rows of Stride() bytes; null for a size that is not
+    // a picture's (then Width() and Height() are 0).
+    const std::uint32_t* Data() const;
     int Stride() const;
     int Width() const;
     int Height() const;
 
-    bool WritePng(const char* Path);
-
     // The pixel as a TColor ($00BBGGRR); black outside the picture.
-    TColor ReadPixel(int X, int Y);
+    TColor ReadPixel(int X, int Y) const;
 
 private:
     struct TImpl;

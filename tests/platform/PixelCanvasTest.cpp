@@ -1,6 +1,7 @@
-#include "platform/CairoCanvas.h"
+#include "platform/PixelCanvas.h"
 
 #include "platform/Picture.h"
+#include "platform/ProgramFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,7 @@ namespace {
 constexpr TColor Red = 0x000000FF, Blue = 0x00FF0000, Green = 0x0000FF00;
 
 // The top byte of a surface pixel is unused.
-std::uint32_t RawPixel(TCairoCanvas& Canvas, int X, int Y) {
+std::uint32_t RawPixel(TPixelCanvas& Canvas, int X, int Y) {
     const std::uint32_t* Data = Canvas.Data();
     return Data[Y * (Canvas.Stride() / 4) + X] & 0x00FFFFFF;
 }
@@ -23,11 +24,11 @@ void Line(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, TColor Color, int Wid
     Canvas.LineTo(X2, Y2);
 }
 
-bool Lit(TCairoCanvas& Canvas, int X, int Y) {
+bool Lit(TPixelCanvas& Canvas, int X, int Y) {
     return Canvas.ReadPixel(X, Y) != clBlack;
 }
 
-int CountLit(TCairoCanvas& Canvas) {
+int CountLit(TPixelCanvas& Canvas) {
     int Count = 0;
     for (int Y = 0; Y < Canvas.Height(); ++Y)
         for (int X = 0; X < Canvas.Width(); ++X)
@@ -40,7 +41,7 @@ struct TRun {
     int First, Last;
     friend bool operator==(const TRun&, const TRun&) = default;
 };
-TRun RunDown(TCairoCanvas& Canvas, int X, int Y) {
+TRun RunDown(TPixelCanvas& Canvas, int X, int Y) {
     TRun Run{Y, Y};
     while (Lit(Canvas, X, Run.First - 1))
         --Run.First;
@@ -48,7 +49,7 @@ TRun RunDown(TCairoCanvas& Canvas, int X, int Y) {
         ++Run.Last;
     return Run;
 }
-TRun RunAcross(TCairoCanvas& Canvas, int X, int Y) {
+TRun RunAcross(TPixelCanvas& Canvas, int X, int Y) {
     TRun Run{X, X};
     while (Lit(Canvas, Run.First - 1, Y))
         --Run.First;
@@ -57,8 +58,8 @@ TRun RunAcross(TCairoCanvas& Canvas, int X, int Y) {
     return Run;
 }
 
-TEST(CairoCanvasTest, ColoursLandInTheSurfaceBytes) {
-    TCairoCanvas Canvas(64, 32);
+TEST(PixelCanvasTest, ColoursLandInTheSurfaceBytes) {
+    TPixelCanvas Canvas(64, 32);
     ASSERT_EQ(Canvas.Width(), 64);
     ASSERT_EQ(Canvas.Height(), 32);
     ASSERT_GE(Canvas.Stride(), 64 * 4);
@@ -76,8 +77,8 @@ TEST(CairoCanvasTest, ColoursLandInTheSurfaceBytes) {
     EXPECT_EQ(Canvas.ReadPixel(0, 0), clBlack); // a new surface is black
 }
 
-TEST(CairoCanvasTest, LinesCoverWholePixelsCentredOnTheCoordinates) {
-    TCairoCanvas Canvas(64, 64);
+TEST(PixelCanvasTest, LinesCoverWholePixelsCentredOnTheCoordinates) {
+    TPixelCanvas Canvas(64, 64);
     Line(Canvas, 10, 10, 20, 10, Green, 1); // one pixel high, ends included
     EXPECT_EQ(RunAcross(Canvas, 15, 10), (TRun{10, 20}));
     EXPECT_EQ(RunDown(Canvas, 15, 10), (TRun{10, 10}));
@@ -91,14 +92,14 @@ TEST(CairoCanvasTest, LinesCoverWholePixelsCentredOnTheCoordinates) {
 
 // Odd widths centre on the pixel, even ones on its top-left corner: either
 // way a level or upright line is exactly as many pixels across as it is wide.
-TEST(CairoCanvasTest, LevelAndUprightLinesAreExactlyTheirWidthAcross) {
+TEST(PixelCanvasTest, LevelAndUprightLinesAreExactlyTheirWidthAcross) {
     const struct {
         int Width;
         TRun Across; // around 30
     } Cases[] = {{1, {30, 30}}, {2, {29, 30}}, {3, {29, 31}},
                  {4, {28, 31}}, {5, {28, 32}}, {6, {27, 32}}};
     for (const auto& Case : Cases) {
-        TCairoCanvas Canvas(64, 64);
+        TPixelCanvas Canvas(64, 64);
         Line(Canvas, 10, 30, 50, 30, Red, Case.Width);
         Line(Canvas, 30, 5, 30, 20, Red, Case.Width);
         Line(Canvas, 45, 50, 15, 50, Red, Case.Width); // drawn right to left
@@ -111,13 +112,13 @@ TEST(CairoCanvasTest, LevelAndUprightLinesAreExactlyTheirWidthAcross) {
 
 // Each end is a half disc of the pen's diameter around the end point, so a
 // line L long and W wide covers L + W columns, and its ends narrow.
-TEST(CairoCanvasTest, EndsAreRound) {
+TEST(PixelCanvasTest, EndsAreRound) {
     const struct {
         int Width;
         TRun Along; // on the row of a line from (20, 30) to (40, 30)
     } Lines[] = {{1, {20, 40}}, {2, {19, 40}}, {3, {19, 41}}, {4, {18, 41}}, {5, {18, 42}}};
     for (const auto& Case : Lines) {
-        TCairoCanvas Level(64, 64), Upright(64, 64), Up(64, 64);
+        TPixelCanvas Level(64, 64), Upright(64, 64), Up(64, 64);
         Line(Level, 20, 30, 40, 30, Red, Case.Width);
         Line(Upright, 30, 20, 30, 40, Red, Case.Width);
         Line(Up, 30, 40, 30, 20, Red, Case.Width);
@@ -131,14 +132,14 @@ TEST(CairoCanvasTest, EndsAreRound) {
     } Columns[] = {{5, 40, {28, 32}}, {5, 41, {28, 32}}, {5, 42, {29, 31}}, {5, 18, {29, 31}},
                    {4, 40, {28, 31}}, {4, 41, {29, 30}}, {4, 18, {29, 30}}, {4, 19, {28, 31}}};
     for (const auto& Case : Columns) {
-        TCairoCanvas Canvas(64, 64);
+        TPixelCanvas Canvas(64, 64);
         Line(Canvas, 20, 30, 40, 30, Red, Case.Width);
         EXPECT_EQ(RunDown(Canvas, Case.X, 30), Case.Down)
             << "width " << Case.Width << " column " << Case.X;
     }
 }
 
-TEST(CairoCanvasTest, AZeroLengthLineIsADotOfThePensDiameter) {
+TEST(PixelCanvasTest, AZeroLengthLineIsADotOfThePensDiameter) {
     // A 1 px dot is its pixel; wider ones are discs: 3 x 3, 4 x 4 and 5 x 5
     // squares without the corners that lie outside the circle.
     const struct {
@@ -146,7 +147,7 @@ TEST(CairoCanvasTest, AZeroLengthLineIsADotOfThePensDiameter) {
         TRun Across;
     } Cases[] = {{1, 1, {8, 8}}, {2, 4, {7, 8}}, {3, 9, {7, 9}}, {4, 12, {6, 9}}, {5, 21, {6, 10}}};
     for (const auto& Case : Cases) {
-        TCairoCanvas Canvas(16, 16);
+        TPixelCanvas Canvas(16, 16);
         Line(Canvas, 8, 8, 8, 8, Green, Case.Width);
         EXPECT_EQ(CountLit(Canvas), Case.Pixels) << Case.Width;
         EXPECT_EQ(RunAcross(Canvas, 8, 8), Case.Across) << Case.Width;
@@ -156,14 +157,14 @@ TEST(CairoCanvasTest, AZeroLengthLineIsADotOfThePensDiameter) {
 
 // A thin line in any direction is one unbroken chain of pixels from end to
 // end (neighbours by side or corner), never two pixels thick.
-TEST(CairoCanvasTest, OnePixelLinesAreConnectedAndThin) {
+TEST(PixelCanvasTest, OnePixelLinesAreConnectedAndThin) {
     const int Size = 64, C = 32;
     for (int Step = 0; Step < 96; ++Step) {
         // End points all round a square 29 px out from the centre.
         const int Side = Step / 24, T = Step % 24 * 58 / 24 - 29;
         const int Ends[4][2] = {{T, -29}, {29, T}, {-T, 29}, {-29, -T}};
         const int X2 = C + Ends[Side][0], Y2 = C + Ends[Side][1];
-        TCairoCanvas Canvas(Size, Size);
+        TPixelCanvas Canvas(Size, Size);
         Line(Canvas, C, C, X2, Y2, Red, 1);
         ASSERT_TRUE(Lit(Canvas, C, C) && Lit(Canvas, X2, Y2)) << X2 << "," << Y2;
 
@@ -191,8 +192,8 @@ TEST(CairoCanvasTest, OnePixelLinesAreConnectedAndThin) {
     }
 }
 
-TEST(CairoCanvasTest, LinesAreClippedToThePicture) {
-    TCairoCanvas Canvas(16, 16);
+TEST(PixelCanvasTest, LinesAreClippedToThePicture) {
+    TPixelCanvas Canvas(16, 16);
     Line(Canvas, -10, 5, 10, 5, Red, 3); // from outside on the left
     EXPECT_EQ(RunAcross(Canvas, 5, 5), (TRun{0, 11}));
     EXPECT_EQ(RunDown(Canvas, 0, 5), (TRun{4, 6}));
@@ -204,13 +205,13 @@ TEST(CairoCanvasTest, LinesAreClippedToThePicture) {
         EXPECT_EQ(Canvas.ReadPixel(I, I), Blue) << I;
     EXPECT_EQ(Canvas.ReadPixel(15, 14), clBlack);
 
-    TCairoCanvas Small(8, 8);
+    TPixelCanvas Small(8, 8);
     Line(Small, 4, 4, 4, 4, Green, 1000); // a pen wider than the picture covers it
     EXPECT_EQ(CountLit(Small), 64);
 }
 
-TEST(CairoCanvasTest, OperationsKeepTheirOrder) {
-    TCairoCanvas Canvas(32, 32);
+TEST(PixelCanvasTest, OperationsKeepTheirOrder) {
+    TPixelCanvas Canvas(32, 32);
     Line(Canvas, 2, 10, 30, 10, Red, 3);
     Canvas.SetPixel(16, 10, Green);
     EXPECT_EQ(Canvas.ReadPixel(16, 10), Green);
@@ -228,8 +229,8 @@ TEST(CairoCanvasTest, OperationsKeepTheirOrder) {
     EXPECT_EQ(Canvas.ReadPixel(16, 5), Green);
 }
 
-TEST(CairoCanvasTest, EllipseIsAnOutlineUnlessTheBrushIsSolid) {
-    TCairoCanvas Canvas(64, 64);
+TEST(PixelCanvasTest, EllipseIsAnOutlineUnlessTheBrushIsSolid) {
+    TPixelCanvas Canvas(64, 64);
     Canvas.SetBrushColor(Green);
     Canvas.SetBrushStyle(bsClear);
     Canvas.SetPenColor(Red);
@@ -250,13 +251,13 @@ TEST(CairoCanvasTest, EllipseIsAnOutlineUnlessTheBrushIsSolid) {
 
 // The ring around the curve is as wide as the pen wherever a row or column
 // crosses it, and the circle keeps its radius of 11 for a 22 px box.
-TEST(CairoCanvasTest, EllipseRingsAreThePensWidthAroundTheCurve) {
+TEST(PixelCanvasTest, EllipseRingsAreThePensWidthAroundTheCurve) {
     const struct {
         int Width;
         TRun Across; // the ring on the centre row, left to right
     } Cases[] = {{1, {10, 32}}, {2, {9, 32}}, {3, {9, 33}}, {4, {8, 33}}};
     for (const auto& Case : Cases) {
-        TCairoCanvas Canvas(64, 64);
+        TPixelCanvas Canvas(64, 64);
         Canvas.SetBrushStyle(bsClear);
         Canvas.SetPenColor(Red);
         Canvas.SetPenWidth(Case.Width);
@@ -281,7 +282,7 @@ TEST(CairoCanvasTest, EllipseRingsAreThePensWidthAroundTheCurve) {
     }
 
     // The barrel: pen 4 in the edge colour, then pen 2 in the core, on one ring.
-    TCairoCanvas Canvas(64, 64);
+    TPixelCanvas Canvas(64, 64);
     Canvas.SetBrushStyle(bsClear);
     Canvas.SetPenColor(Blue);
     Canvas.SetPenWidth(4);
@@ -296,8 +297,8 @@ TEST(CairoCanvasTest, EllipseRingsAreThePensWidthAroundTheCurve) {
     }
 }
 
-TEST(CairoCanvasTest, OutOfRangeAndDegenerateInputIsHarmless) {
-    TCairoCanvas Canvas(16, 16);
+TEST(PixelCanvasTest, OutOfRangeAndDegenerateInputIsHarmless) {
+    TPixelCanvas Canvas(16, 16);
     Canvas.SetPixel(-1, 0, Red);
     Canvas.SetPixel(16, 0, Red);
     Canvas.SetPixel(0, 16, Red);
@@ -317,19 +318,23 @@ TEST(CairoCanvasTest, OutOfRangeAndDegenerateInputIsHarmless) {
     EXPECT_EQ(Canvas.ReadPixel(12, 9), clBlack);
     EXPECT_EQ(Canvas.ReadPixel(-5, 3), clBlack);
 
-    TCairoCanvas Inside(8, 8); // ... and the picture inside it, filled
+    TPixelCanvas Inside(8, 8); // ... and the picture inside it, filled
     Inside.SetBrushColor(Green);
     Inside.Ellipse(-2147483647, -2147483647, 2147483647, 2147483647);
     EXPECT_EQ(CountLit(Inside), 64);
     EXPECT_EQ(Inside.ReadPixel(4, 4), Green);
 }
 
-TEST(CairoCanvasTest, WritesWhatWasDrawnToAPng) {
-    TCairoCanvas Canvas(8, 8);
+// Tools write the canvas as a PNG through a picture: the two must agree on
+// the pixel layout, or the file would come out with its colours swapped.
+TEST(PixelCanvasTest, ASnapshotWritesWhatWasDrawnToAPng) {
+    TPixelCanvas Canvas(8, 8);
     Canvas.SetPixel(3, 3, Red);
     Line(Canvas, 0, 6, 7, 6, Green, 1);
-    const std::string Path = ::testing::TempDir() + "cairo_canvas_test.png";
-    ASSERT_TRUE(Canvas.WritePng(Path.c_str()));
+    const std::string Path = ::testing::TempDir() + "pixel_canvas_test.png";
+    const TPicture Snapshot =
+        TPicture::FromPixels(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height());
+    ASSERT_TRUE(Snapshot.WritePng(Path));
     const auto Bytes = ReadWholeFile(Path);
     std::remove(Path.c_str());
     ASSERT_TRUE(Bytes.has_value());
@@ -338,11 +343,10 @@ TEST(CairoCanvasTest, WritesWhatWasDrawnToAPng) {
     for (int Y = 0; Y < 8; ++Y)
         for (int X = 0; X < 8; ++X)
             EXPECT_EQ(Png.ReadPixel(X, Y), Canvas.ReadPixel(X, Y)) << X << "," << Y;
-    EXPECT_FALSE(Canvas.WritePng("/nonexistent-dir/x.png"));
 }
 
-TEST(CairoCanvasTest, ASurfaceThatCannotBeMadeDrawsNothing) {
-    TCairoCanvas Canvas(-5, 10);
+TEST(PixelCanvasTest, ASizeThatIsNoPictureDrawsNothing) {
+    TPixelCanvas Canvas(-5, 10);
     EXPECT_EQ(Canvas.Width(), 0);
     EXPECT_EQ(Canvas.Data(), nullptr);
     Line(Canvas, 0, 0, 5, 5, Red, 2);
@@ -351,6 +355,5 @@ TEST(CairoCanvasTest, ASurfaceThatCannotBeMadeDrawsNothing) {
     Canvas.SetPenWidth(3);
     Canvas.Ellipse(0, 0, 4, 4);
     EXPECT_EQ(Canvas.ReadPixel(0, 0), clBlack);
-    EXPECT_FALSE(Canvas.WritePng((::testing::TempDir() + "never.png").c_str()));
 }
 } // namespace

@@ -1,10 +1,10 @@
-#include "platform/CairoCanvas.h"
+#include "platform/PixelCanvas.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 // A TColor keeps red in its low byte; the surface keeps it in the third.
@@ -159,9 +159,9 @@ struct TRaster {
 };
 } // namespace
 
-struct TCairoCanvas::TImpl {
-    cairo_surface_t* Surface = nullptr;
-    TRaster Raster; // empty when the surface could not be made
+struct TPixelCanvas::TImpl {
+    std::vector<std::uint32_t> Memory; // the pixels, made once at construction
+    TRaster Raster;                    // empty when the size is not a picture's
 
     TColor PenColor = clBlack;
     int PenWidth = 1;
@@ -176,49 +176,47 @@ struct TCairoCanvas::TImpl {
     }
 };
 
-TCairoCanvas::TCairoCanvas(int AWidth, int AHeight) : FImpl(std::make_unique<TImpl>()) {
+TPixelCanvas::TPixelCanvas(int AWidth, int AHeight) : FImpl(std::make_unique<TImpl>()) {
+    // Beyond this a side is no picture of ours, and the byte stride would overflow.
+    constexpr int MaxSide = 1 << 15;
+    if (AWidth <= 0 || AHeight <= 0 || AWidth > MaxSide || AHeight > MaxSide) return;
     TImpl& I = *FImpl;
-    // cairo keeps the pixels (and writes the PNG); it never draws on them.
-    I.Surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, AWidth, AHeight);
-    if (cairo_surface_status(I.Surface) != CAIRO_STATUS_SUCCESS) return;
+    I.Memory.assign(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight), 0);
     TRaster& R = I.Raster;
-    R.Pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(I.Surface));
-    if (!R.Pixels) return;
-    R.Width = cairo_image_surface_get_width(I.Surface);
-    R.Height = cairo_image_surface_get_height(I.Surface);
-    R.Stride = cairo_image_surface_get_stride(I.Surface);
+    R.Pixels = I.Memory.data();
+    R.Width = AWidth;
+    R.Height = AHeight;
+    R.Stride = AWidth * static_cast<int>(sizeof(std::uint32_t));
 }
 
-TCairoCanvas::~TCairoCanvas() {
-    cairo_surface_destroy(FImpl->Surface);
-}
+TPixelCanvas::~TPixelCanvas() = default;
 
-void TCairoCanvas::SetPenColor(TColor Color) {
+void TPixelCanvas::SetPenColor(TColor Color) {
     FImpl->PenColor = Color;
 }
-void TCairoCanvas::SetPenWidth(int Width) {
+void TPixelCanvas::SetPenWidth(int Width) {
     FImpl->PenWidth = std::max(Width, 1);
 }
-void TCairoCanvas::SetBrushColor(TColor Color) {
+void TPixelCanvas::SetBrushColor(TColor Color) {
     FImpl->BrushColor = Color;
 }
-void TCairoCanvas::SetBrushStyle(TBrushStyle Style) {
+void TPixelCanvas::SetBrushStyle(TBrushStyle Style) {
     FImpl->BrushStyle = Style;
 }
 
-void TCairoCanvas::MoveTo(int X, int Y) {
+void TPixelCanvas::MoveTo(int X, int Y) {
     FImpl->PenX = X;
     FImpl->PenY = Y;
 }
 
-void TCairoCanvas::LineTo(int X, int Y) {
+void TPixelCanvas::LineTo(int X, int Y) {
     TImpl& I = *FImpl;
     I.Line(I.PenX, I.PenY, X, Y);
     I.PenX = X;
     I.PenY = Y;
 }
 
-void TCairoCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+void TPixelCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     const TImpl& I = *FImpl;
     // In doubles: the sums of far-away ints would overflow.
     const double Rx = std::abs(double(X2) - X1) / 2, Ry = std::abs(double(Y2) - Y1) / 2;
@@ -234,7 +232,7 @@ void TCairoCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     I.Raster.EllipseBand(Cx, Cy, Rx + Half, Ry + Half, Rx - Half, Ry - Half, ToPixel(I.PenColor));
 }
 
-void TCairoCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
+void TPixelCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
     const TRaster& R = FImpl->Raster;
     X1 = std::max(X1, 0);
     Y1 = std::max(Y1, 0);
@@ -251,34 +249,27 @@ void TCairoCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
         std::fill(R.Row(Y) + X1, R.Row(Y) + X2, Pixel);
 }
 
-void TCairoCanvas::SetPixel(int X, int Y, TColor Color) {
+void TPixelCanvas::SetPixel(int X, int Y, TColor Color) {
     const TRaster& R = FImpl->Raster;
     if (X < 0 || Y < 0 || X >= R.Width || Y >= R.Height) return;
     R.Row(Y)[X] = ToPixel(Color);
 }
 
-const std::uint32_t* TCairoCanvas::Data() {
+const std::uint32_t* TPixelCanvas::Data() const {
     return FImpl->Raster.Pixels;
 }
 
-int TCairoCanvas::Stride() const {
+int TPixelCanvas::Stride() const {
     return FImpl->Raster.Stride;
 }
-int TCairoCanvas::Width() const {
+int TPixelCanvas::Width() const {
     return FImpl->Raster.Width;
 }
-int TCairoCanvas::Height() const {
+int TPixelCanvas::Height() const {
     return FImpl->Raster.Height;
 }
 
-bool TCairoCanvas::WritePng(const char* Path) {
-    if (!FImpl->Raster.Pixels) return false;
-    // The memory changed behind cairo's back.
-    cairo_surface_mark_dirty(FImpl->Surface);
-    return cairo_surface_write_to_png(FImpl->Surface, Path) == CAIRO_STATUS_SUCCESS;
-}
-
-TColor TCairoCanvas::ReadPixel(int X, int Y) {
+TColor TPixelCanvas::ReadPixel(int X, int Y) const {
     const TRaster& R = FImpl->Raster;
     if (X < 0 || Y < 0 || X >= R.Width || Y >= R.Height) return clBlack;
     return FromPixel(R.Row(Y)[X]);

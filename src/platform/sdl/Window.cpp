@@ -1,0 +1,239 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+namespace {
+
+// The window system's key codes of each virtual key; a virtual key may have
+// two (both Enter keys, left and right Shift). Letters, digits and F1 to F12
+// follow as ranges. The physical key of each code is looked up through the
+// current layout, so 'A' is where the layout puts A.
+struct TKeyName {
+    int VirtualKey;
+    SDL_Keycode Key;
+};
+constexpr TKeyName KeyNames[] = {
+    {vkBack, SDLK_BACKSPACE},  {vkTab, SDLK_TAB},       {vkReturn, SDLK_RETURN},
+    {vkReturn, SDLK_KP_ENTER}, {vkShift, SDLK_LSHIFT},  {vkShift, SDLK_RSHIFT},
+    {vkControl, SDLK_LCTRL},   {vkControl, SDLK_RCTRL}, {vkMenu, SDLK_LALT},
+    {vkMenu, SDLK_RALT},       {vkEscape, SDLK_ESCAPE}, {vkSpace, SDLK_SPACE},
+    {vkLeft, SDLK_LEFT},       {vkUp, SDLK_UP},         {vkRight, SDLK_RIGHT},
+    {vkDown, SDLK_DOWN},
+};
+struct TKeyRange {
+    int FirstVirtualKey;
+    SDL_Keycode First, Last;
+};
+constexpr TKeyRange KeyRanges[] = {
+    {'A', SDLK_a, SDLK_z},
+    {'0', SDLK_0, SDLK_9},
+    {vkF1, SDLK_F1, SDLK_F12},
+};
+
+int VirtualKeyFromSdl(SDL_Keycode Key) {
+    for (const TKeyName& Name : KeyNames)
+        if (Name.Key == Key) return Name.VirtualKey;
+    for (const TKeyRange& Range : KeyRanges)
+        if (Key >= Range.First && Key <= Range.Last)
+            return Range.FirstVirtualKey + (Key - Range.First);
+    return vkNone;
+}
+
+// Where the key sits on a US keyboard: the fallback for layouts that have no
+// such key at all (a letter on a Cyrillic layout, say).
+SDL_Scancode UsScancodeOf(SDL_Keycode Key) {
+    if (Key >= SDLK_a && Key <= SDLK_z)
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (Key - SDLK_a));
+    if (Key == SDLK_0) return SDL_SCANCODE_0;
+    if (Key >= SDLK_1 && Key <= SDLK_9)
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (Key - SDLK_1));
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+bool Held(const Uint8* State, SDL_Keycode Key) {
+    SDL_Scancode Code = SDL_GetScancodeFromKey(Key);
+    if (Code == SDL_SCANCODE_UNKNOWN) Code = UsScancodeOf(Key);
+    return Code != SDL_SCANCODE_UNKNOWN && State[Code] != 0;
+}
+
+// Is any key code of the virtual key held?
+bool VirtualKeyHeld(const Uint8* State, int VirtualKey) {
+    for (const TKeyName& Name : KeyNames)
+        if (Name.VirtualKey == VirtualKey && Held(State, Name.Key)) return true;
+    for (const TKeyRange& Range : KeyRanges) {
+        const int Offset = VirtualKey - Range.FirstVirtualKey;
+        if (Offset >= 0 && Offset <= Range.Last - Range.First)
+            return Held(State, Range.First + Offset);
+    }
+    return false;
+}
+
+} // namespace
+
+struct TWindow::TImpl {
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr; // made at the first Present, remade on a size change
+    int TextureWidth = 0, TextureHeight = 0;
+    std::uint32_t WindowId = 0;
+    bool VideoStarted = false;
+};
+
+TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>()) {
+    TImpl& I = *FImpl;
+    // Only Windows reads this; it must be set before video starts.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    I.VideoStarted = true;
+
+    Uint32 Flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (AOptions.Resizable) Flags |= SDL_WINDOW_RESIZABLE;
+    if (AOptions.Borderless) Flags |= SDL_WINDOW_BORDERLESS;
+    if (AOptions.AlwaysOnTop) Flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (AOptions.SkipTaskbar) Flags |= SDL_WINDOW_SKIP_TASKBAR;
+    I.Window = SDL_CreateWindow(AOptions.Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                AOptions.Width, AOptions.Height, Flags);
+    // No vertical sync: a frame runs whenever the loop is idle.
+    if (I.Window) I.Renderer = SDL_CreateRenderer(I.Window, -1, 0);
+    if (!I.Renderer) {
+        if (I.Window) SDL_DestroyWindow(I.Window);
+        I.Window = nullptr;
+        return;
+    }
+    I.WindowId = SDL_GetWindowID(I.Window);
+}
+
+TWindow::~TWindow() {
+    TImpl& I = *FImpl;
+    if (I.Texture) SDL_DestroyTexture(I.Texture);
+    if (I.Renderer) SDL_DestroyRenderer(I.Renderer);
+    if (I.Window) SDL_DestroyWindow(I.Window);
+    if (I.VideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const char* TWindow::LastError() {
+    return SDL_GetError();
+}
+
+void TWindow::SetIcon(const std::uint32_t* Argb, int Width, int Height, int Stride) {
+    TImpl& I = *FImpl;
+    if (!I.Window || !Argb || Width <= 0 || Height <= 0) return;
+    SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(Argb), Width, Height, 32, Stride, SDL_PIXELFORMAT_ARGB8888);
+    if (!Icon) return;
+    SDL_SetWindowIcon(I.Window, Icon); // copies the pixels
+    SDL_FreeSurface(Icon);
+}
+
+bool TWindow::PollEvent(TWindowEvent& Event) {
+    TImpl& I = *FImpl;
+    if (!I.Window) { // nothing will ever come: ask whoever loops on us to stop
+        Event = {weClose};
+        return true;
+    }
+    SDL_Event E;
+    while (SDL_PollEvent(&E)) {
+        switch (E.type) {
+        case SDL_QUIT:
+            Event = {weClose};
+            return true;
+        case SDL_WINDOWEVENT:
+            if (E.window.windowID != I.WindowId) break;
+            switch (E.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                Event = {weClose};
+                return true;
+            case SDL_WINDOWEVENT_EXPOSED:
+                Event = {weExpose};
+                return true;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                Event = {weResize};
+                return true;
+            default:
+                break;
+            }
+            break;
+        case SDL_RENDER_DEVICE_RESET: // the texture went with the device
+            if (I.Texture) SDL_DestroyTexture(I.Texture);
+            I.Texture = nullptr;
+            Event = {weExpose};
+            return true;
+        case SDL_RENDER_TARGETS_RESET:
+            Event = {weExpose};
+            return true;
+        case SDL_KEYDOWN:
+            if (E.key.windowID != I.WindowId && E.key.windowID != 0) break;
+            Event = {weKeyPress, VirtualKeyFromSdl(E.key.keysym.sym)};
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (E.button.windowID != I.WindowId || E.button.button != SDL_BUTTON_LEFT) break;
+            Event = {weClick};
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void TWindow::WaitForEvent() {
+    TImpl& I = *FImpl;
+    if (I.Window) SDL_WaitEvent(nullptr);
+}
+
+TSize TWindow::OutputSize() const {
+    const TImpl& I = *FImpl;
+    if (!I.Renderer || (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_MINIMIZED)) return {};
+    TSize Size;
+    if (SDL_GetRendererOutputSize(I.Renderer, &Size.Width, &Size.Height) != 0) return {};
+    return Size;
+}
+
+void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                      const TRect& Dest) {
+    TImpl& I = *FImpl;
+    if (!I.Renderer || !Pixels || Width <= 0 || Height <= 0) return;
+    if (!I.Texture || Width != I.TextureWidth || Height != I.TextureHeight) {
+        if (I.Texture) SDL_DestroyTexture(I.Texture);
+        // RGB888 is the same 32-bit xRGB layout as the pictures we draw: no conversion.
+        I.Texture = SDL_CreateTexture(I.Renderer, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, Width, Height);
+        if (!I.Texture) return;
+        SDL_SetTextureScaleMode(I.Texture, SDL_ScaleModeNearest);
+        I.TextureWidth = Width;
+        I.TextureHeight = Height;
+    }
+    SDL_UpdateTexture(I.Texture, nullptr, Pixels, Stride);
+    // Bars and picture are composed in the back buffer and shown together.
+    SDL_SetRenderDrawColor(I.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(I.Renderer);
+    const SDL_Rect Target{Dest.Left, Dest.Top, Dest.Width(), Dest.Height()};
+    SDL_RenderCopy(I.Renderer, I.Texture, nullptr, &Target);
+    SDL_RenderPresent(I.Renderer);
+}
+
+bool TWindow::HasFocus() const {
+    const TImpl& I = *FImpl;
+    return I.Window && (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool TWindow::KeyDown(int VirtualKey) const {
+    const TImpl& I = *FImpl;
+    if (!I.Window) return false;
+    return VirtualKeyHeld(SDL_GetKeyboardState(nullptr), VirtualKey);
+}
+
+bool TWindow::IsOpen() const {
+    return FImpl->Window != nullptr;
+}
+
+void TWindow::SetFullscreen(bool On) {
+    // SDL keeps the windowed size and place and gives them back on leaving.
+    if (FImpl->Window)
+        SDL_SetWindowFullscreen(FImpl->Window, On ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool TWindow::IsFullscreen() const {
+    return FImpl->Window && (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
