@@ -1,5 +1,5 @@
-// The keyboard as the game polls it: is a key held right now, and does our
-// window have the keyboard focus. Keys are named by the desktop's virtual-key
+// The keyboard (and the game pads) as the game polls them: is a key held right
+// now, and does our window have the keyboard focus. Keys are named by the desktop's virtual-key
 // codes (letters and digits by their upper-case character), so the same code
 // means the same key whatever the modifiers or Caps Lock. The real source is
 // TWindow; tests fill a fake one.
@@ -27,9 +27,22 @@ constexpr int VirtualKeyOf(char Character) {
     return Character >= 'a' && Character <= 'z' ? Character - 'a' + 'A' : Character;
 }
 
+// The game pads as the game reads them, every pad plugged in OR-ed together:
+// the d-pad and the left stick past half-way give the four directions.
+struct TPadState {
+    bool Left = false, Right = false, Up = false, Down = false;
+    bool Jump = false;  // the south or the east face button
+    bool Start = false; // the Start button
+    bool operator==(const TPadState&) const = default;
+};
+
 class TKeyboard {
 public:
     virtual ~TKeyboard() = default;
+
+    // The pads' buttons held right now; nothing held where no pad is plugged
+    // in or the system has no pads.
+    virtual TPadState PadState() const { return {}; }
 
     // True when the window exists and has the keyboard focus.
     virtual bool HasFocus() const = 0;
