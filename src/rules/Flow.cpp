@@ -92,6 +92,32 @@ void TGame::UpdateGame(double Dt) {
     MoveHazards(Dt);
 }
 
+void TGame::TakeControls(const TControls& Controls) {
+    W.FKeyLeft = Controls.Left;
+    W.FKeyRight = Controls.Right;
+    W.FKeyUp = Controls.Up;
+    W.FKeyDown = Controls.Down;
+    W.FKeyJump = Controls.Jump;
+
+    const bool WaitingForStart = W.FState == gsAttract || W.FState == gsGameOver;
+    if (WaitingForStart && (Controls.Jump || Controls.Start)) {
+        // One press, one game: the lock holds until every start key is up,
+        // and through the intro, so the same press never jumps as well.
+        if (!W.FJumpLock) {
+            W.FJumpLock = true;
+            StartGame();
+        }
+    } else if (!Controls.Jump) {
+        W.FJumpLock = false;
+    }
+}
+
+void TGame::DropControls() {
+    // The lock stays: a press that started a game is still being held when
+    // the controls come back.
+    W.FKeyLeft = W.FKeyRight = W.FKeyUp = W.FKeyDown = W.FKeyJump = false;
+}
+
 void TGame::StartGame() {
     W.FScore = 0;
     W.FNextExtraLife = ExtraLifeEvery;
