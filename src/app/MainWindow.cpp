@@ -24,22 +24,13 @@ TForm1::TForm1(TClock& AClock, TKeyboard& AKeyboard, TDisplay& ADisplay)
     FFreq = FClock.Frequency();
     FLastTick = FClock.Counter();
     FAudio.InitAudio(FSynth);
-    FIdleInstalled = true;
 }
 
 TForm1::~TForm1() {
-    FIdleInstalled = false;
     FAudio.DoneAudio();
     // reset() clears the field before freeing, so a late paint finds nothing.
     FBackBuffer.reset();
     // The lock goes with FSynth, after everything that could take it.
-}
-
-void TForm1::Idle(bool& Done) {
-    if (FIdleInstalled)
-        AppIdle(Done);
-    else
-        Done = true;
 }
 
 void TForm1::AppIdle(bool& Done) {
