@@ -2,11 +2,12 @@
 # Installs the Debian packages Gorvald needs that are not installed yet.
 #   scripts/deps.sh build   the compiler, CMake and the libraries
 #   scripts/deps.sh test    the above, and what the tests and benchmarks use
+#                           (clang for the second compiler's build)
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libcairo2-dev fonts-dejavu-core
                 libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils appstream)
+test_packages=(clang xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils appstream)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then

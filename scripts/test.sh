@@ -3,7 +3,8 @@
 # end-to-end tests of the release build, all unit tests again under
 # AddressSanitizer with UndefinedBehaviorSanitizer (and the program's
 # rough-handling run as a leak check, with the suppressions of
-# tests/lsan.supp), and the sound tests under ThreadSanitizer.
+# tests/lsan.supp), the sound tests under ThreadSanitizer, and the unit tests
+# of a clang++ build (the web build's compiler).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -20,3 +21,8 @@ echo "== ThreadSanitizer: sound tests"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target sound_tests
 ctest --preset tsan
+
+echo "== clang++: unit tests"
+cmake --preset clang >/dev/null
+cmake --build --preset clang
+ctest --preset clang

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         World.FState = gsAttract;
     } else {
         const long Stage = std::strtol(argv[1], &End, 10);
-        if (End == argv[1] || *End != '\0' || Stage < 0 || Stage > 3) return Usage();
+        if (End == argv[1] || *End != '\0' || Stage < 0 || Stage >= StageCount) return Usage();
         World.FStageIdx = static_cast<int>(Stage);
         World.FLives = 3;
         World.BuildStage(World.FStageIdx);

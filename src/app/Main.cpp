@@ -12,7 +12,7 @@ int main() {
     // Up from the splash to the main window's end, so the second window does
     // not have to start the window system afresh.
     TWindowSystem WindowSystem;
-    ShowSplash("Gorvald", "0.1.5", 3000);
+    ShowSplash("Gorvald", GORVALD_VERSION, 3000);
 
     TWindow Window(TForm1::WindowOptions());
     if (!Window.IsOpen()) {

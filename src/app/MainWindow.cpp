@@ -24,22 +24,13 @@ TForm1::TForm1(TClock& AClock, TKeyboard& AKeyboard, TDisplay& ADisplay)
     FFreq = FClock.Frequency();
     FLastTick = FClock.Counter();
     FAudio.InitAudio(FSynth);
-    FIdleInstalled = true;
 }
 
 TForm1::~TForm1() {
-    FIdleInstalled = false;
     FAudio.DoneAudio();
     // reset() clears the field before freeing, so a late paint finds nothing.
     FBackBuffer.reset();
     // The lock goes with FSynth, after everything that could take it.
-}
-
-void TForm1::Idle(bool& Done) {
-    if (FIdleInstalled)
-        AppIdle(Done);
-    else
-        Done = true;
 }
 
 void TForm1::AppIdle(bool& Done) {
@@ -61,11 +52,8 @@ void TForm1::AppIdle(bool& Done) {
 }
 
 void TForm1::PollInput() {
-    TWorld& W = FWorld;
     if (!FKeyboard.HasFocus()) {
-        // The lock stays: a press that started a game is still being held
-        // when the focus comes back.
-        W.FKeyLeft = W.FKeyRight = W.FKeyUp = W.FKeyDown = W.FKeyJump = false;
+        FGame.DropControls();
         return;
     }
     if (FKeyboard.KeyDown(vkEscape)) {
@@ -75,23 +63,14 @@ void TForm1::PollInput() {
     const auto Either = [this](int A, int B) {
         return FKeyboard.KeyDown(A) || FKeyboard.KeyDown(B);
     };
-    W.FKeyLeft = Either(vkLeft, VirtualKeyOf('A'));
-    W.FKeyRight = Either(vkRight, VirtualKeyOf('D'));
-    W.FKeyUp = Either(vkUp, VirtualKeyOf('W'));
-    W.FKeyDown = Either(vkDown, VirtualKeyOf('S'));
-    W.FKeyJump = Either(vkSpace, vkControl);
-
-    const bool WaitingForStart = W.FState == gsAttract || W.FState == gsGameOver;
-    if (WaitingForStart && (W.FKeyJump || FKeyboard.KeyDown(vkReturn))) {
-        // One press, one game: the lock holds until every start key is up,
-        // and through the intro, so the same press never jumps as well.
-        if (!W.FJumpLock) {
-            W.FJumpLock = true;
-            FGame.StartGame();
-        }
-    } else if (!W.FKeyJump) {
-        W.FJumpLock = false;
-    }
+    TControls Controls;
+    Controls.Left = Either(vkLeft, VirtualKeyOf('A'));
+    Controls.Right = Either(vkRight, VirtualKeyOf('D'));
+    Controls.Up = Either(vkUp, VirtualKeyOf('W'));
+    Controls.Down = Either(vkDown, VirtualKeyOf('S'));
+    Controls.Jump = Either(vkSpace, vkControl);
+    Controls.Start = FKeyboard.KeyDown(vkReturn);
+    FGame.TakeControls(Controls);
 }
 
 void TForm1::PresentFrame() {

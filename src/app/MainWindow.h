@@ -50,16 +50,15 @@ public:
     void Close() { FClosing = true; }
 
     // The message loop's view of the form.
-    void Idle(bool& Done) override;
+    void Idle(bool& Done) override { AppIdle(Done); }
     void Paint() override { FormPaint(); }
     void Resize() override { FormResize(); }
     void CloseRequest() override { Close(); }
     bool Closed() const override { return FClosing; }
 
-    // For tests and tools: the game as it stands, and the picture last drawn.
+    // For tests and tools: the game as it stands.
     TWorld& World() { return FWorld; }
     const TWorld& World() const { return FWorld; }
-    TPixelCanvas* BackBuffer() { return FBackBuffer.get(); }
     bool AudioOpen() const { return FAudio.IsOpen(); }
 
 private:
@@ -73,7 +72,6 @@ private:
     std::unique_ptr<TPixelCanvas> FBackBuffer;
     std::int64_t FFreq = 0;     // counter ticks per second
     std::int64_t FLastTick = 0; // counter at the previous frame (at creation for the first)
-    bool FIdleInstalled = false;
     bool FClosing = false;
     TAudioStream FAudio;
 };

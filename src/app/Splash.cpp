@@ -74,16 +74,37 @@ void TSplashForm::Close() {
     FClosed = true;
 }
 
-namespace {
+TSplashWindow::TSplashWindow(TSplashForm& AForm, TDisplay& ADisplay, TClock& AClock)
+    : FForm(AForm), FDisplay(ADisplay), FClock(AClock) {}
 
-void PresentSplash(TWindow& Window, const TPicture& Picture) {
-    // A high-DPI screen gets the picture enlarged to the window's pixels.
-    const TSize Output = Window.OutputSize();
-    Window.Present(Picture.Data(), Picture.Stride(), Picture.Width(), Picture.Height(),
-                   TRect{0, 0, Output.Width, Output.Height});
+void TSplashWindow::Idle(bool& Done) {
+    FClock.Sleep(10);
+    FForm.Tick();
+    Done = false; // the timer needs looking at even when no event comes
 }
 
-} // namespace
+void TSplashWindow::Paint() {
+    // A high-DPI screen gets the picture enlarged to the window's pixels.
+    const TPicture& Picture = FForm.Picture();
+    const TSize Output = FDisplay.OutputSize();
+    FDisplay.Present(Picture.Data(), Picture.Stride(), Picture.Width(), Picture.Height(),
+                     TRect{0, 0, Output.Width, Output.Height});
+    FForm.Tick();
+}
+
+void TSplashWindow::CloseRequest() {
+    FForm.Close();
+}
+
+void TSplashWindow::KeyPress(int VirtualKey) {
+    FForm.HandleKeyDown(VirtualKey);
+    FForm.Tick();
+}
+
+void TSplashWindow::Click() {
+    FForm.HandleClick();
+    FForm.Tick();
+}
 
 void ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uint32_t ADurationMs) {
     TPerformanceClock Clock;
@@ -102,32 +123,9 @@ void ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uin
     {
         TWindow Window(Options);
         if (!Window.IsOpen()) return;
-        PresentSplash(Window, Form.Picture());
-        while (!Form.Closed()) {
-            // One event at a time, the timer looked at after each, so that no
-            // stream of events can hold the splash open.
-            TWindowEvent Event;
-            if (Window.PollEvent(Event)) {
-                switch (Event.Kind) {
-                case weKeyPress:
-                    Form.HandleKeyDown(Event.Key);
-                    break;
-                case weClick:
-                    Form.HandleClick();
-                    break;
-                case weClose:
-                    Form.Close();
-                    break;
-                case weExpose:
-                case weResize:
-                    PresentSplash(Window, Form.Picture());
-                    break;
-                }
-            } else {
-                Clock.Sleep(10);
-            }
-            Form.Tick();
-        }
+        TSplashWindow Splash(Form, Window, Clock);
+        Splash.Paint();
+        RunEventLoop(Window, Splash);
     }
     // The rest of the closing key press, a second click: all of it was meant
     // for the splash.

@@ -8,6 +8,7 @@
 // handed to the main window from here too.
 #pragma once
 
+#include "platform/EventLoop.h"
 #include "platform/Picture.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class TClock;
+class TDisplay;
 class TWindow;
 
 constexpr int SplashWidth = 960;
@@ -91,6 +93,29 @@ private:
     TTimer FTimer;
     // The modal result: set once, by whichever handler acts first.
     bool FClosed = false;
+};
+
+// The splash form on a display, as the message loop drives it: each event
+// goes to the form's handler and is followed by a look at the timer, so no
+// stream of events can hold the splash open; with none pending it sleeps
+// 10 ms and looks again. The form, display and clock must outlive it.
+class TSplashWindow final : public TWindowHandler {
+public:
+    TSplashWindow(TSplashForm& AForm, TDisplay& ADisplay, TClock& AClock);
+
+    void Idle(bool& Done) override;
+    // Shows the picture, fitted to the display's pixels.
+    void Paint() override;
+    void Resize() override { Paint(); }
+    void CloseRequest() override;
+    void KeyPress(int VirtualKey) override;
+    void Click() override;
+    bool Closed() const override { return FForm.Closed(); }
+
+private:
+    TSplashForm& FForm;
+    TDisplay& FDisplay;
+    TClock& FClock;
 };
 
 // Shows the splash in its own window until it closes, then takes the window

@@ -1,7 +1,7 @@
 // The drawing surface the renderer needs, and nothing more: a pen (colour and
 // width) for lines with round ends, an unfilled-or-filled ellipse, a brush for
 // rectangle fills, and single pixels. Coordinates are whole pixels: callers round
-// when they draw. The real one is TCairoCanvas; tests record the calls.
+// when they draw. The real one is TPixelCanvas; tests record the calls.
 #pragma once
 
 #include "base/Color.h"

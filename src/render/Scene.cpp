@@ -123,13 +123,14 @@ void DrawLadders(TCanvas& Canvas, const TWorld& W) {
 }
 
 void DrawGirders(TCanvas& Canvas, const TWorld& W) {
+    const bool Blue = W.StageTraits().Girders == gtBlue;
     for (const TGirder& G : W.FGirders) {
         if (!G.Active) continue;
         TColor Edge = 0x00231996, Core = 0x005F55FF;
         if (G.Conveyor != 0) {
             Edge = 0x008C1482;
             Core = 0x00FF5FEB;
-        } else if (W.FStageIdx == 3) {
+        } else if (Blue) {
             Edge = 0x009B5F0F;
             Core = 0x00FFD755;
         }
@@ -202,8 +203,8 @@ void DrawParticles(TCanvas& Canvas, const TWorld& W) {
 void DrawPlayField(TCanvas& Canvas, const TWorld& W) {
     DrawLadders(Canvas, W);
     DrawGirders(Canvas, W);
-    if (W.FStageIdx == 0) DrawOilDrum(Canvas, 155, 709, W.FGameTime);
-    if (W.FStageIdx == 1) DrawOilDrum(Canvas, 512, 580, W.FGameTime);
+    const TStageTraits& Stage = W.StageTraits();
+    if (Stage.OilDrum) DrawOilDrum(Canvas, Stage.OilDrumX, Stage.OilDrumY, W.FGameTime);
     DrawLifts(Canvas, W);
     DrawRivets(Canvas, W);
     DrawHammers(Canvas, W);

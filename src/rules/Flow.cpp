@@ -18,7 +18,6 @@ constexpr int StartLives = 3;
 constexpr int ExtraLifeEvery = 7000;
 constexpr double CaptiveReach = 34;
 constexpr double ApeFallSpeed = 220;
-constexpr int LastStage = 3;
 
 constexpr int DeathBurstCount = 35;
 constexpr TColor DeathBurstColor = 0x005A5AFF;
@@ -70,7 +69,7 @@ void TGame::UpdateGame(double Dt) {
         if (W.FGorvaldFalling) W.FGorvaldFallY += ApeFallSpeed * Dt;
         W.FStateTimer -= Dt;
         if (W.FStateTimer <= 0) {
-            if (++W.FStageIdx > LastStage) {
+            if (++W.FStageIdx >= StageCount) {
                 W.FStageIdx = 0;
                 ++W.FLoop;
             }
@@ -90,6 +89,32 @@ void TGame::UpdateGame(double Dt) {
     if (!TestStageClear(RivetsLeft)) return;
     Throw(Dt);
     MoveHazards(Dt);
+}
+
+void TGame::TakeControls(const TControls& Controls) {
+    W.FKeyLeft = Controls.Left;
+    W.FKeyRight = Controls.Right;
+    W.FKeyUp = Controls.Up;
+    W.FKeyDown = Controls.Down;
+    W.FKeyJump = Controls.Jump;
+
+    const bool WaitingForStart = W.FState == gsAttract || W.FState == gsGameOver;
+    if (WaitingForStart && (Controls.Jump || Controls.Start)) {
+        // One press, one game: the lock holds until every start key is up,
+        // and through the intro, so the same press never jumps as well.
+        if (!W.FJumpLock) {
+            W.FJumpLock = true;
+            StartGame();
+        }
+    } else if (!Controls.Jump) {
+        W.FJumpLock = false;
+    }
+}
+
+void TGame::DropControls() {
+    // The lock stays: a press that started a game is still being held when
+    // the controls come back.
+    W.FKeyLeft = W.FKeyRight = W.FKeyUp = W.FKeyDown = W.FKeyJump = false;
 }
 
 void TGame::StartGame() {
@@ -139,13 +164,14 @@ bool TGame::CountDownBonus(double Dt) {
 }
 
 bool TGame::TestStageClear(bool RivetsLeft) {
-    const bool Cleared = W.FStageIdx == LastStage
-                             ? !RivetsLeft
-                             : std::hypot(W.FPX - W.FVelkaX, W.FPY - W.FVelkaY) < CaptiveReach;
+    const bool Rivets = W.StageTraits().Rivets;
+    const bool Cleared =
+        Rivets ? !RivetsLeft : std::hypot(W.FPX - W.FVelkaX, W.FPY - W.FVelkaY) < CaptiveReach;
     if (!Cleared) return true;
     // The bonus keeps its value through the pause so the status line still shows it.
     AddScore(W.FBonusTimer);
-    W.FGorvaldFalling = W.FStageIdx == LastStage;
+    // Without its rivets the ape's girder gives way.
+    W.FGorvaldFalling = Rivets;
     W.FStateTimer = ClearPause;
     W.FState = gsStageClear;
     FSynth.CueFanfare();

@@ -9,6 +9,13 @@
 class TSynth;
 struct TWorld;
 
+// The controls as sampled at the start of a frame: the five play keys, and a
+// key that only starts a game.
+struct TControls {
+    bool Left = false, Right = false, Up = false, Down = false, Jump = false;
+    bool Start = false;
+};
+
 class TGame {
 public:
     // Also wires the synthesiser's hammer-tune gate to this world.
@@ -16,6 +23,13 @@ public:
 
     // Advances the game by Dt seconds (0 to 0.05).
     void UpdateGame(double Dt);
+
+    // Takes the frame's controls into the world. On the title and game-over
+    // screens a start key (Start or Jump) begins a game: one press, one game.
+    void TakeControls(const TControls& Controls);
+    // Every control let go, as when the window loses the focus; the lock of a
+    // start or jump press stays.
+    void DropControls();
 
     void StartGame();
     void BeginStageIntro();

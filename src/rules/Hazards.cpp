@@ -204,16 +204,15 @@ void TGame::MoveLifts(double Dt) {
 }
 
 void TGame::Throw(double Dt) {
-    const bool Barrels = W.FStageIdx == 0;
-    const bool Springs = W.FStageIdx == 2;
-    if (!Barrels && !Springs) return;
+    const TThrowKind Throws = W.StageTraits().Throws;
+    if (Throws == tkNothing) return;
 
     W.FGorvaldThrowTimer -= Dt;
     if (W.FGorvaldThrowTimer > 0) return;
     W.FGorvaldThrowTimer = ThrowInterval(W.FLoop);
 
     const double X = W.FGorvaldX + ThrowOffsetX;
-    if (Barrels) {
+    if (Throws == tkBarrels) {
         const bool Blue = W.FRandom.Next() < BlueBarrelShare;
         W.SpawnHazard(Blue ? hkBlueBarrel : hkBarrel, +1, X, W.FGorvaldY);
     } else {

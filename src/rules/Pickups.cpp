@@ -14,7 +14,6 @@ constexpr double HammerGrip = 14; // the hand is this far above the soles
 constexpr double HammerTime = 9.5;
 constexpr int HammerPoints = 300;
 
-constexpr int RivetStage = 3;
 constexpr double RivetReachX = 14, RivetReachY = 12;
 constexpr int RivetPoints = 100;
 constexpr int RivetBurstCount = 10;
@@ -74,7 +73,7 @@ void TGame::PickUpHammers() {
 }
 
 bool TGame::PullRivets() {
-    if (W.FStageIdx != RivetStage) return true;
+    if (!W.StageTraits().Rivets) return true;
     int InPlace = 0;
     for (TRivet& R : W.FRivets) {
         if (!R.Active || R.Removed) continue;

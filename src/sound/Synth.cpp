@@ -169,7 +169,8 @@ int MixRun(double* S, int I, int Count, const bool* HammerOn, TVoices& V) {
     double FanfareEnv = V.FanfareEnv, FanfareTimer = V.FanfareTimer;
     double ExplosionEnv = V.ExplosionEnv;
     std::uint32_t Seed = V.NoiseSeed;
-    TTune HammerTune(HammerNotes), FanfareTune(FanfareNotes);
+    TTune HammerTune(HammerNotes);
+    TTune FanfareTune(FanfareNotes); // apart: each declaration deduces its own N
     for (; I < Count; ++I) {
         if (HammerOn[I] != Hammer) break;
         if (Jump && !(JumpEnv > SilenceThreshold)) break;

@@ -33,7 +33,7 @@ struct TLayout {
     std::span<const TGirderRow> Girders;
     std::span<const TLiftRow> Lifts;
     std::span<const TLadderRow> Ladders;
-    bool Rivets;
+    TStageTraits Traits;
     TPoint Gorvald, Velka;
     double FirstThrow; // 0 on the stages where the ape does not throw
     std::span<const TPoint> Hammers;
@@ -119,12 +119,46 @@ constexpr THazardRow Hazards3[] = {{hkFireball, 300, 575, +1}, {hkFireball, 740,
 static_assert(std::size(Girders3) == 6 && std::size(Ladders3) == 10);
 
 constexpr TLayout Layouts[] = {
-    {Girders0, {}, Ladders0, false, Gorvald0, {440, 125}, 2.4, Hammers0, Hazards0},
-    {Girders1, {}, Ladders1, false, {512, 205}, {460, 130}, 0, {}, Hazards1},
-    {Girders2, Lifts2, Ladders2, false, {200, 215}, {615, 135}, 2.4, {}, Hazards2},
-    {Girders3, {}, Ladders3, true, {512, 195}, {512, 120}, 0, Hammers3, Hazards3},
+    {Girders0,
+     {},
+     Ladders0,
+     {tkBarrels, false, true, 155, 709, gtRed},
+     Gorvald0,
+     {440, 125},
+     2.4,
+     Hammers0,
+     Hazards0},
+    {Girders1,
+     {},
+     Ladders1,
+     {tkNothing, false, true, 512, 580, gtRed},
+     {512, 205},
+     {460, 130},
+     0,
+     {},
+     Hazards1},
+    {Girders2,
+     Lifts2,
+     Ladders2,
+     {tkSprings, false, false, 0, 0, gtRed},
+     {200, 215},
+     {615, 135},
+     2.4,
+     {},
+     Hazards2},
+    {Girders3,
+     {},
+     Ladders3,
+     {tkNothing, true, false, 0, 0, gtBlue},
+     {512, 195},
+     {512, 120},
+     0,
+     Hammers3,
+     Hazards3},
 };
-static_assert(std::size(Layouts) == 4);
+static_assert(std::size(Layouts) == StageCount);
+
+constexpr TStageTraits NoTraits = {tkNothing, false, false, 0, 0, gtRed};
 
 template <class TRecord, std::size_t N>
 void Clear(std::array<TRecord, N>& Records) {
@@ -140,6 +174,10 @@ TRecord* FreeSlot(std::array<TRecord, N>& Records) {
 }
 
 } // namespace
+
+const TStageTraits& TWorld::StageTraits() const {
+    return FStageIdx >= 0 && FStageIdx < StageCount ? Layouts[FStageIdx].Traits : NoTraits;
+}
 
 void TWorld::AddGirder(double X1, double Y1, double X2, double Y2, int Conveyor) {
     if (TGirder* G = FreeSlot(FGirders)) *G = {true, X1, Y1, X2, Y2, Conveyor, NoGap, NoGap};
@@ -177,7 +215,7 @@ void TWorld::BuildStage(int StageIdx) {
     FPClimbing = false;
     FPAlive = true;
 
-    if (StageIdx < 0 || StageIdx >= static_cast<int>(std::size(Layouts))) return;
+    if (StageIdx < 0 || StageIdx >= StageCount) return;
     const TLayout& Layout = Layouts[StageIdx];
 
     for (const TGirderRow& G : Layout.Girders)
@@ -186,7 +224,7 @@ void TWorld::BuildStage(int StageIdx) {
         AddElevator(E.X, E.Y, LiftWidth, LiftTop, LiftBottom, E.Dir);
     for (const TLadderRow& L : Layout.Ladders)
         AddLadder(L.X, L.Top, L.Bottom, L.Moving);
-    if (Layout.Rivets) {
+    if (Layout.Traits.Rivets) {
         for (int Row = 0; Row < RivetRows; ++Row) {
             const double Y = RivetBottomY - RivetRowStep * Row;
             FRivets[2 * Row] = {true, false, RivetLeftX, Y};

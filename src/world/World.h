@@ -53,6 +53,32 @@ private:
     static_assert(std::atomic<T>::is_always_lock_free);
 };
 
+// The stage layouts, 0..3, shown as 25 M .. 100 M.
+constexpr int StageCount = 4;
+
+// What the ape throws on a stage.
+enum TThrowKind : std::uint8_t {
+    tkNothing,
+    tkBarrels, // some of them blue
+    tkSprings,
+};
+
+// The colours of a stage's plain girders (belts have their own).
+enum TGirderTheme : std::uint8_t {
+    gtRed,
+    gtBlue,
+};
+
+// What sets a stage apart beyond where its pieces lie, for the rules and the
+// renderer to ask instead of knowing stages by number.
+struct TStageTraits {
+    TThrowKind Throws;
+    bool Rivets;  // won by pulling every rivet, not by reaching the captive
+    bool OilDrum; // an oil drum stands at OilDrumX, OilDrumY (its foot)
+    double OilDrumX, OilDrumY;
+    TGirderTheme Girders;
+};
+
 // The sentinel of FindSurface: no surface. Callers compare with NoSurfaceLimit.
 constexpr double NoSurface = 1e9;
 constexpr double NoSurfaceLimit = 1e8;
@@ -172,6 +198,9 @@ struct TWorld {
 
     // The height shown for the current stage: 25, 50, 75 or 100.
     int StageMeters() const { return 25 * (FStageIdx + 1); }
+    // The traits of the current stage; a number outside the layouts has none
+    // (no throws, no rivets, no oil drum, red girders).
+    const TStageTraits& StageTraits() const;
 
     // Stage construction: empties every array, resets player, bonus and ape and
     // places layout StageIdx (0..3; any other number places nothing).

@@ -267,4 +267,90 @@ TEST_F(SplashForm, NoOtherKeyClosesIt) {
     EXPECT_TRUE(Form.Closed());
 }
 
+// The splash on the message loop: a source that hands out a fixed event
+// (or none) at every poll, each poll taking Ms of the clock, and ends the run
+// with a close request after Limit polls so that a fault cannot hang the test.
+class TStreamingEvents final : public TEventSource {
+public:
+    TFakeClock& Clock;
+    std::optional<TWindowEvent> Each; // nothing: no event is ever pending
+    int Ms = 1;
+    int Limit = 100000;
+    int Polls = 0;
+    int Waits = 0;
+
+    explicit TStreamingEvents(TFakeClock& AClock) : Clock(AClock) {}
+
+    bool PollEvent(TWindowEvent& Event) override {
+        Clock.Now += static_cast<std::int64_t>(Ms) * Clock.Rate / 1000;
+        if (++Polls >= Limit) {
+            Event = {weClose, vkNone};
+            return true;
+        }
+        if (!Each) return false;
+        Event = *Each;
+        return true;
+    }
+    void WaitForEvent() override { ++Waits; }
+};
+
+class SplashWindow : public SplashForm {
+protected:
+    TFakeDisplay Display;
+    TStreamingEvents Events{Clock};
+};
+
+TEST_F(SplashWindow, AStreamOfEventsCannotHoldItOpenPastItsTime) {
+    // Each event costs 1 ms: the timer ends the splash at the 100th.
+    for (const TWindowEvent Event : {TWindowEvent{weExpose, vkNone}, TWindowEvent{weResize, vkNone},
+                                     TWindowEvent{weKeyPress, vkLeft}}) {
+        SCOPED_TRACE(static_cast<int>(Event.Kind));
+        TSplashForm Form = Create(100);
+        TSplashWindow Splash(Form, Display, Clock);
+        Events.Each = Event;
+        Events.Polls = 0;
+        RunEventLoop(Events, Splash);
+        EXPECT_TRUE(Form.Closed());
+        EXPECT_EQ(Events.Polls, 100);
+    }
+}
+
+TEST_F(SplashWindow, LeftAloneItSleepsTenMillisecondsAtATimeUntilItsTime) {
+    TSplashForm Form = Create(100);
+    TSplashWindow Splash(Form, Display, Clock);
+    Events.Each.reset();
+    Events.Ms = 10; // a poll with its sleep, as the fake clock does not move when asleep
+    RunEventLoop(Events, Splash);
+    EXPECT_TRUE(Form.Closed());
+    EXPECT_EQ(Events.Polls, 10);
+    EXPECT_EQ(Clock.Sleeps, 10);
+    EXPECT_EQ(Clock.SleptMs, 100);
+    EXPECT_EQ(Events.Waits, 0); // never waits for an event that may not come
+}
+
+TEST_F(SplashWindow, TheClosingInputsEndItAndExposureShowsThePicture) {
+    const TWindowEvent Closing[] = {{weClick, vkNone}, {weClose, vkNone}, {weKeyPress, vkReturn}};
+    for (const TWindowEvent& Event : Closing) {
+        SCOPED_TRACE(static_cast<int>(Event.Kind));
+        TSplashForm Form = Create(3000);
+        TSplashWindow Splash(Form, Display, Clock);
+        Events.Each = Event;
+        Events.Polls = 0;
+        RunEventLoop(Events, Splash);
+        EXPECT_TRUE(Form.Closed());
+        EXPECT_EQ(Events.Polls, 1);
+    }
+
+    TSplashForm Form = Create(3000);
+    TSplashWindow Splash(Form, Display, Clock);
+    Display.Size = {1920, 1080};
+    Display.Shown.clear();
+    Splash.Paint();
+    ASSERT_EQ(Display.Shown.size(), 1u);
+    EXPECT_EQ(Display.Shown[0].Width, 960);
+    EXPECT_EQ(Display.Shown[0].Height, 540);
+    EXPECT_EQ(Display.Shown[0].Dest, (TRect{0, 0, 1920, 1080}));
+    EXPECT_FALSE(Display.Shown[0].AllBlack);
+}
+
 } // namespace

@@ -97,8 +97,7 @@ for life in 1 2 3; do
 done
 wait_until 10 game-over game_over_shown
 game_over_from=$(audio_bytes)
-sleep 1
-audio_silent "$game_over_from" "$(audio_bytes)" || fail "the game-over screen is not silent"
+audio_silent "$game_over_from" $((game_over_from + SECOND)) || fail "the game-over screen is not silent"
 
 focus_game
 press Return

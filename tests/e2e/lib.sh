@@ -249,8 +249,14 @@ audio_between() {
     dd if="$AUDIO_RAW" iflag=skip_bytes,count_bytes bs=64K skip=$from count=$(($2 - from)) status=none
 }
 
-# True when every sample from byte $1 up to byte $2 is exactly 0.
-audio_silent() { [ "$(audio_between "$1" "$2" | tr -d '\000' | wc -c)" -eq 0 ]; }
+# True when every sample from byte $1 up to byte $2 is exactly 0. Waits for
+# the capture to reach byte $2 first, and an empty range fails: no sound at
+# all is not silence.
+audio_silent() {
+    [ "$2" -gt "$1" ] || fail "no sound to check for silence (bytes $1 to $2)"
+    wait_audio_bytes "$2"
+    [ "$(audio_between "$1" "$2" | tr -d '\000' | wc -c)" -eq 0 ]
+}
 
 # Saves the sound from byte $2 up to byte $3 as $OUT/$1.wav, to be listened
 # to, and prints "peak frequency" of its burst: the peak in full scale (1.0

@@ -125,6 +125,19 @@ TEST(SceneTest, CreditLineEntersThenTheTitleScreen) {
     }));
     EXPECT_FALSE(Render(W).HasLineIn(0x00465AFF)); // no title yet
 
+    // A quarter of the way in, t = 0.75: size 11.5 + 12 t = 20.5, and the fall
+    // 320 (1 - t)² = 20 px, a sixteenth of the way down (a steady fall would
+    // have gone a quarter, 80 px).
+    W.FGameTime = 0.35;
+    int Top = 1000, Foot = 0;
+    for (const TLine& L : Render(W).Lines()) {
+        if (std::min(L.Y1, L.Y2) < 100) continue; // the status line
+        Top = std::min({Top, L.Y1, L.Y2});
+        Foot = std::max({Foot, L.Y1, L.Y2});
+    }
+    EXPECT_NEAR(Top, 390, 1);
+    EXPECT_NEAR(Foot, 390 + 2 * 20.5, 1);
+
     W.FGameTime = 1.399;
     const TRecordingCanvas Late = Render(W);
     const auto Credit = Late.Lines();

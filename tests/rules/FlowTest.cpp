@@ -162,6 +162,14 @@ TEST_F(Flow, ExtraLivesOnePerAward) {
     EXPECT_EQ(World.FLives, 4);
     EXPECT_EQ(World.FNextExtraLife, 14000);
 
+    // An award that lands exactly on the threshold reaches it.
+    World.FLives = 3;
+    World.FScore = 6900;
+    World.FNextExtraLife = 7000;
+    Game.AddScore(100);
+    EXPECT_EQ(World.FLives, 4);
+    EXPECT_EQ(World.FNextExtraLife, 14000);
+
     World.FLives = 3;
     World.FScore = 6900;
     World.FNextExtraLife = 7000;
@@ -222,6 +230,23 @@ TEST_F(Flow, ReachingTheCaptiveClearsAndTheNextIntroFollows) {
     EXPECT_EQ(World.FState, gsStageIntro);
     EXPECT_EQ(World.FStageIdx, 1);
     EXPECT_EQ(World.FLoop, 1);
+}
+
+TEST_F(Flow, EachStageClearedLeadsToTheNextInTheSameLoop) {
+    for (int Stage : {0, 1, 2}) {
+        SCOPED_TRACE(Stage);
+        World.FLoop = 1;
+        PlayStage(Stage);
+        RemoveHazards();
+        World.FNextExtraLife = 1000000;
+        World.FPX = World.FVelkaX;
+        World.FPY = World.FVelkaY;
+        Frame(0.05);
+        ASSERT_EQ(World.FState, gsStageClear);
+        ASSERT_GT(RunUntil([&] { return World.FState == gsStageIntro; }, 60, 0.05), 0);
+        EXPECT_EQ(World.FStageIdx, Stage + 1);
+        EXPECT_EQ(World.FLoop, 1);
+    }
 }
 
 TEST_F(Flow, TheCaptiveMustBeCloserThan34Pixels) {

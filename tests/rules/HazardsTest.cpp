@@ -656,16 +656,21 @@ TEST_F(HazardsTest, MovingLadderTopFollowsTheGameClock) {
 // ---------------------------------------------------------------- throwing
 
 TEST_F(HazardsTest, ApeThrowsBarrelsOn25MAndSpringsOn75M) {
+    // The throw comes before the hazards move, so the new hazard already
+    // takes its first step in the frame of the throw: with nothing under it a
+    // barrel leaves at 95 px/s and starts to fall at 580 px/s², a spring
+    // leaves at 125 px/s rising at 295 px/s under 680 px/s².
+    constexpr double Dt = 0.05;
     struct TCase {
         int Stage;
         double Draw;
         std::uint8_t Kind;
-        double X, Y, VX;
+        double X, Y, VX, VY;
     };
     const TCase Cases[] = {
-        {0, 0.2499, hkBlueBarrel, 242, 195, 95},
-        {0, 0.25, hkBarrel, 242, 195, 95},
-        {2, 0.0, hkSpring, 242, 185, 125},
+        {0, 0.2499, hkBlueBarrel, 242, 195, 95, 0},
+        {0, 0.25, hkBarrel, 242, 195, 95, 0},
+        {2, 0.0, hkSpring, 242, 185, 125, -295},
     };
     for (const TCase& C : Cases) {
         SetUp();
@@ -675,12 +680,13 @@ TEST_F(HazardsTest, ApeThrowsBarrelsOn25MAndSpringsOn75M) {
         World.FGorvaldThrowTimer = 0.0005;
         const double Draws[] = {C.Draw};
         if (C.Stage == 0) World.FRandom.Queue(Draws, 1);
-        Frame(0.001); // the new hazard moves a hair in its first frame
+        Frame(Dt);
         ASSERT_EQ(ActiveHazards(), 1) << "stage " << C.Stage;
         const THazard& H = World.FHazards[0];
+        const double Gravity = C.Kind == hkSpring ? 680 : 580;
         EXPECT_EQ(H.Kind, C.Kind) << "draw " << C.Draw;
-        EXPECT_NEAR(H.X, C.X, 0.2);
-        EXPECT_NEAR(H.Y, C.Y, 0.5);
+        EXPECT_NEAR(H.X, C.X + C.VX * Dt, 1e-9);
+        EXPECT_NEAR(H.Y, C.Y + (C.VY + Gravity * Dt) * Dt, 1e-9);
         EXPECT_EQ(H.Dir, +1);
         EXPECT_DOUBLE_EQ(H.VX, C.VX);
     }

@@ -108,7 +108,7 @@ TEST_P(PlayerAtBothRates, GetsOnAtTheTopWithDownAndLeavesUnderTheBottom) {
 TEST_P(PlayerAtBothRates, BeltsCarryOnlyWhileStanding) {
     const double Dt = GetParam();
     struct {
-        TKeys Keys;
+        TControls Keys;
         double Speed;
     } const Cases[] = {{{}, 55}, {{.Right = true}, 190}, {{.Left = true}, -80}};
     for (const auto& Case : Cases) {
@@ -262,7 +262,7 @@ TEST_F(Player, TheMountBandsOfALadder) {
         StandAt(Case.X, Case.Y);
         // Hold the player there: nothing else in this frame may move him.
         World.FGirders[0].Active = World.FGirders[1].Active = false;
-        TKeys Keys;
+        TControls Keys;
         Keys.Up = Case.Up;
         Keys.Down = !Case.Up;
         Frame(Fast, Keys);

@@ -53,7 +53,7 @@ bool Near(double X, double Y, double RX = ReachX, double RY = ReachY) {
 class SoakTest : public TGameFixture {
 protected:
     std::mt19937_64 Rng;
-    TKeys Keys;
+    TControls Keys;
     double KeysLeft = 0;
 
     double Uniform() { return std::uniform_real_distribution<double>(0, 1)(Rng); }

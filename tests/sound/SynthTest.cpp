@@ -211,6 +211,17 @@ TEST(SynthFanfare, PlaysFiveNotesThenTheSixthFromFiveEighthsOfASecond) {
     EXPECT_NEAR(*Last, 1046.5, 1e-6);
 }
 
+TEST(SynthFanfare, ASecondFanfareStartsAgainFromItsFirstNote) {
+    TSynth Synth;
+    Synth.CueFanfare();
+    SharedPhasePitches(Synth, 3 * 2756); // into the fourth note
+    Synth.CueFanfare();
+    const std::vector<double> Pitches = SharedPhasePitches(Synth, 2 * 2756);
+    for (int I = 5; I < 2756 - 5; ++I)
+        ASSERT_NEAR(Pitches[I], 392, 1e-6) << "sample " << I;
+    EXPECT_NEAR(Pitches[2756 + 1378], 523.25, 1e-6);
+}
+
 TEST(SynthHammerMusic, LoopsItsTuneOnceASecond) {
     TSynth Synth;
     TCountedGate Gate;

@@ -1,6 +1,6 @@
 // A world, a synthesiser and the rules wired together as the program wires
 // them, with helpers that drive frames the way the frame loop does: advance the
-// game clock, sample the keys (with the jump-key edge lock), then UpdateGame.
+// game clock, hand the rules the keys (which may start a game), then UpdateGame.
 #pragma once
 
 #include "rules/Game.h"
@@ -8,10 +8,6 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
-
-struct TKeys {
-    bool Left = false, Right = false, Up = false, Down = false, Jump = false;
-};
 
 class TGameFixture : public ::testing::Test {
 protected:
@@ -46,26 +42,13 @@ protected:
     }
 
     // One frame: clock, keys, then the rules.
-    void Frame(double Dt, const TKeys& Keys = {}) {
+    void Frame(double Dt, const TControls& Keys = {}) {
         World.FGameTime += Dt;
-        World.FKeyLeft = Keys.Left;
-        World.FKeyRight = Keys.Right;
-        World.FKeyUp = Keys.Up;
-        World.FKeyDown = Keys.Down;
-        World.FKeyJump = Keys.Jump;
-        const bool Waiting = World.FState == gsAttract || World.FState == gsGameOver;
-        if (Waiting && Keys.Jump) {
-            if (!World.FJumpLock) {
-                World.FJumpLock = true;
-                Game.StartGame();
-            }
-        } else if (!Keys.Jump) {
-            World.FJumpLock = false;
-        }
+        Game.TakeControls(Keys);
         Game.UpdateGame(Dt);
     }
 
-    void Run(int Frames, double Dt, const TKeys& Keys = {}) {
+    void Run(int Frames, double Dt, const TControls& Keys = {}) {
         for (int I = 0; I < Frames; ++I)
             Frame(Dt, Keys);
     }
@@ -73,7 +56,7 @@ protected:
     // Runs frames until Done() holds or MaxFrames have run; returns the number
     // of frames run, or -1 if Done() never held.
     template <class TDone>
-    int RunUntil(TDone Done, int MaxFrames, double Dt, const TKeys& Keys = {}) {
+    int RunUntil(TDone Done, int MaxFrames, double Dt, const TControls& Keys = {}) {
         for (int I = 0; I < MaxFrames; ++I) {
             if (Done()) return I;
             Frame(Dt, Keys);
