@@ -2,7 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "render/Round.h"
-#include "render/Scene.h"
+#include "world/World.h"
 
 #include <iterator>
 

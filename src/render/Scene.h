@@ -6,7 +6,4 @@
 class TCanvas;
 struct TWorld;
 
-constexpr int PictureWidth = 1024;
-constexpr int PictureHeight = 768;
-
 void RenderFrame(TCanvas& Canvas, const TWorld& World);

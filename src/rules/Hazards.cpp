@@ -40,7 +40,7 @@ constexpr double OilDrumMaxX = 185;
 constexpr double OilFireX = 195;
 constexpr double OilFireY = 706;
 // Below the picture nothing can catch a falling barrel any more.
-constexpr double PictureBottom = 768;
+constexpr double PictureBottom = PictureHeight;
 
 constexpr double TrayReach = 16;
 constexpr double TrayMinX = 130;
@@ -70,15 +70,10 @@ bool Within(double DX, double DY, double Reach) {
     return DX * DX + DY * DY < Reach * Reach;
 }
 
-// Every loop makes things faster, and the ape throw more often.
-double BarrelSpeed(int Loop) {
-    return 16 * Loop + 79;
-}
+// Every loop makes things faster (the hazards' own speeds are the world's),
+// and the ape throw more often.
 double BarrelLadderSpeed(int Loop) {
     return 14 * Loop + 101;
-}
-double TraySpeed(int Loop) {
-    return 12 * Loop + 63;
 }
 double LiftSpeed(int Loop) {
     return 10 * Loop + 55;

@@ -17,7 +17,6 @@ constexpr double BeltPush = 55;
 constexpr double LeftLimit = 130, RightLimit = 894;
 constexpr double FallOutY = 748;
 constexpr double SurfaceReach = 14;
-constexpr double ReachAbove = 10; // how far above the soles the ground query looks
 
 // Getting on needs a closer aim than staying on, so the player does not
 // flicker on and off at the edge of a ladder.
@@ -104,8 +103,8 @@ bool TGame::MovePlayer(double Dt) {
     // A fast fall in a long frame can carry the soles more than the reach
     // above them past a girder; land on the first surface they passed.
     const double Drop = W.FPY - FromY;
-    if (!Lands(S) && Drop > ReachAbove)
-        S = W.FindSurface(W.FPX, FromY + ReachAbove, Drop - ReachAbove, Belt);
+    if (!Lands(S) && Drop > SurfaceReachAbove)
+        S = W.FindSurface(W.FPX, FromY + SurfaceReachAbove, Drop - SurfaceReachAbove, Belt);
     if (Lands(S)) {
         W.FPY = S;
         W.FPVY = 0;

@@ -22,24 +22,23 @@ void TWorld::SpawnHazard(std::uint8_t Kind, int Dir, double X, double Y) {
     // 6.28, not two pi: the starting angle stays below 6.28.
     H->Spin = FRandom.Next() * 6.28;
 
-    // Speeds are whole numbers of px/s that grow with every loop.
     H->Radius = 11;
     H->VY = 0;
     switch (Kind) {
     case hkBarrel:
     case hkBlueBarrel:
-        H->VX = Dir * (16 * FLoop + 79);
+        H->VX = Dir * BarrelSpeed(FLoop);
         break;
     case hkTray:
-        H->VX = Dir * (12 * FLoop + 63);
+        H->VX = Dir * TraySpeed(FLoop);
         break;
     case hkFireball:
         H->Radius = 10;
-        H->VX = Dir * (10 * FLoop + 55);
+        H->VX = Dir * FireballSpeed(FLoop);
         break;
     case hkSpring:
         // A spring is always thrown rightwards, away from the ape.
-        H->VX = 14 * FLoop + 111;
+        H->VX = SpringSpeed(FLoop);
         H->VY = -295;
         break;
     default:

@@ -9,9 +9,6 @@ namespace {
 constexpr double EndReach = 6;
 // A lift carries a little beyond each side of its platform.
 constexpr double LiftReach = 4;
-// How far above the feet a surface still counts: a body that sank past it
-// within one frame finds it again.
-constexpr double ReachAbove = 10;
 
 } // namespace
 
@@ -29,7 +26,7 @@ double TWorld::FindSurface(double X, double Y, double MaxDrop, int& Conveyor) co
         if (!G.Active || X < G.X1 - EndReach || X > G.X2 + EndReach) continue;
         if (G.GapLeft > 0 && G.GapLeft < X && X < G.GapRight) continue;
         const double S = GirderYAt(G, X);
-        if (S < Y - ReachAbove || S > Y + MaxDrop) continue;
+        if (S < Y - SurfaceReachAbove || S > Y + MaxDrop) continue;
         // Strictly higher only: of two at the same height the lower slot wins.
         if (S < Best) {
             Best = S;
@@ -38,7 +35,7 @@ double TWorld::FindSurface(double X, double Y, double MaxDrop, int& Conveyor) co
     }
     for (const TElevator& E : FElevators) {
         if (!E.Active || std::abs(X - E.X) > E.Width * 0.5 + LiftReach) continue;
-        if (E.Y < Y - ReachAbove || E.Y > Y + MaxDrop) continue;
+        if (E.Y < Y - SurfaceReachAbove || E.Y > Y + MaxDrop) continue;
         // A girder at the same height keeps its belt.
         if (E.Y < Best) {
             Best = E.Y;

@@ -79,6 +79,29 @@ struct TStageTraits {
     TGirderTheme Girders;
 };
 
+// The play picture, in the units above.
+constexpr int PictureWidth = 1024;
+constexpr int PictureHeight = 768;
+
+// How far above a body's feet FindSurface still finds a surface: a body that
+// sank past one within a frame finds it again. The player's landing after a
+// long fall counts on this same reach.
+constexpr double SurfaceReachAbove = 10;
+
+// The speeds of the hazards in px/s: whole numbers that grow with every loop.
+constexpr double BarrelSpeed(int Loop) {
+    return 16 * Loop + 79;
+}
+constexpr double TraySpeed(int Loop) {
+    return 12 * Loop + 63;
+}
+constexpr double FireballSpeed(int Loop) {
+    return 10 * Loop + 55;
+}
+constexpr double SpringSpeed(int Loop) { // always rightwards
+    return 14 * Loop + 111;
+}
+
 // The sentinel of FindSurface: no surface. Callers compare with NoSurfaceLimit.
 constexpr double NoSurface = 1e9;
 constexpr double NoSurfaceLimit = 1e8;
@@ -208,7 +231,7 @@ struct TWorld {
 
     // Surface queries: pure functions of the world.
     static double GirderYAt(const TGirder& Girder, double X);
-    // The highest girder or lift surface from Y - 10 to Y + MaxDrop at X, or
+    // The highest girder or lift surface from Y - SurfaceReachAbove to Y + MaxDrop at X, or
     // NoSurface. Conveyor gets the girder's belt direction (0 for a lift or none).
     double FindSurface(double X, double Y, double MaxDrop, int& Conveyor) const;
 
