@@ -114,31 +114,19 @@ double QuickSine(double X) {
 // mixed again with std::sin.
 constexpr double RoundingTolerance = 1e-9;
 
-// The voices' state, out of the synthesiser's fields for one call, so that it
-// stays in registers, and a block can be mixed again from where it began.
-struct TVoices {
-    double JumpEnv, JumpFreq, JumpPhase;
-    double StepEnv, StepStep, StepPhase; // StepStep: the step voice's phase step
-    // Score, hammer tune and fanfare share one phase, each advancing it in turn.
-    double ScoreEnv, ScoreStep, SharedPhase;
-    double HammerTimer;
-    double FanfareEnv, FanfareTimer;
-    double ExplosionEnv;
-    std::uint32_t NoiseSeed;
-};
-
 // The step voice's terms, written into S (0 where it is silent). The sines
 // go in a loop of their own, with little else live across them.
 template <bool Exact>
-void MixStep(double* S, int Count, TVoices& V) {
+void MixStep(double* S, int Count, TSynthVoices& V) {
     double Angle[BlockSamples], Level[BlockSamples];
+    const double Step = V.StepFreq * T;
     double Env = V.StepEnv, Phase = V.StepPhase;
     int Sounding = 0;
     // An envelope voice sounds from the start of a block until its envelope
     // is at the threshold or below: only a cue raises it again, and none
     // comes while the lock is held.
     for (; Sounding < Count && Env > SilenceThreshold; ++Sounding) {
-        Phase += V.StepStep;
+        Phase += Step;
         Wrap(Phase);
         Angle[Sounding] = 2 * std::numbers::pi * Phase;
         Level[Sounding] = Env;
@@ -161,11 +149,12 @@ static_assert(VoiceSets == 2 * vExplosion);
 // the step voice; the jump comes first in the mix, and the first two terms of
 // a sum may change places without changing a bit.
 template <unsigned Set>
-int MixRun(double* S, int I, int Count, const bool* HammerOn, TVoices& V) {
+int MixRun(double* S, int I, int Count, const bool* HammerOn, TSynthVoices& V) {
     constexpr bool Jump = Set & vJump, Score = Set & vScore, Hammer = Set & vHammer;
     constexpr bool Fanfare = Set & vFanfare, Explosion = Set & vExplosion;
     double JumpEnv = V.JumpEnv, JumpFreq = V.JumpFreq, JumpPhase = V.JumpPhase;
-    double ScoreEnv = V.ScoreEnv, Phase = V.SharedPhase, HammerTimer = V.HammerTimer;
+    const double ScoreStep = V.ScoreFreq * T;
+    double ScoreEnv = V.ScoreEnv, Phase = V.ScorePhase, HammerTimer = V.HammerMusicTimer;
     double FanfareEnv = V.FanfareEnv, FanfareTimer = V.FanfareTimer;
     double ExplosionEnv = V.ExplosionEnv;
     std::uint32_t Seed = V.NoiseSeed;
@@ -189,7 +178,7 @@ int MixRun(double* S, int I, int Count, const bool* HammerOn, TVoices& V) {
             JumpEnv *= 0.999;
         }
         if constexpr (Score) {
-            Phase += V.ScoreStep;
+            Phase += ScoreStep;
             Wrap(Phase);
             Sum += Square(Phase, ScoreEnv * 0.2);
             ScoreEnv *= 0.9985;
@@ -218,8 +207,8 @@ int MixRun(double* S, int I, int Count, const bool* HammerOn, TVoices& V) {
     V.JumpFreq = JumpFreq;
     V.JumpPhase = JumpPhase;
     V.ScoreEnv = ScoreEnv;
-    V.SharedPhase = Phase;
-    V.HammerTimer = HammerTimer;
+    V.ScorePhase = Phase;
+    V.HammerMusicTimer = HammerTimer;
     V.FanfareEnv = FanfareEnv;
     V.FanfareTimer = FanfareTimer;
     V.ExplosionEnv = ExplosionEnv;
@@ -227,7 +216,7 @@ int MixRun(double* S, int I, int Count, const bool* HammerOn, TVoices& V) {
     return I;
 }
 
-using TRun = int (*)(double*, int, int, const bool*, TVoices&);
+using TRun = int (*)(double*, int, int, const bool*, TSynthVoices&);
 
 template <std::size_t... Set>
 constexpr std::array<TRun, sizeof...(Set)> MakeRuns(std::index_sequence<Set...>) {
@@ -236,7 +225,7 @@ constexpr std::array<TRun, sizeof...(Set)> MakeRuns(std::index_sequence<Set...>)
 constexpr auto Runs = MakeRuns(std::make_index_sequence<VoiceSets>{});
 
 template <bool Exact>
-void MixBlock(double* S, int Count, const bool* HammerOn, TVoices& V) {
+void MixBlock(double* S, int Count, const bool* HammerOn, TSynthVoices& V) {
     MixStep<Exact>(S, Count, V);
     for (int I = 0; I < Count;) {
         const unsigned Set = (V.JumpEnv > SilenceThreshold ? vJump : 0u) |
@@ -294,9 +283,9 @@ void TSynth::SetHammerGate(THammerGate Gate, const void* Context) {
 
 void TSynth::FillAudio(std::int16_t* Buffer, int Count) {
     std::lock_guard Lock(FAudioLock);
-    TVoices V{FJumpEnv,    FJumpFreq,     FJumpPhase,     FStepEnv,    FStepFreq * T,
-              FStepPhase,  FScoreEnv,     FScoreFreq * T, FScorePhase, FHammerMusicTimer,
-              FFanfareEnv, FFanfareTimer, FExplosionEnv,  FNoiseSeed};
+    // A copy for the call, so that it stays in registers and a block can be
+    // mixed again from where it began.
+    TSynthVoices V = FVoices;
     for (int Done = 0; Done < Count; Done += BlockSamples) {
         const int N = std::min(BlockSamples, Count - Done);
 
@@ -309,7 +298,7 @@ void TSynth::FillAudio(std::int16_t* Buffer, int Count) {
             std::fill_n(HammerOn, N, false);
 
         double S[BlockSamples];
-        TVoices Next = V;
+        TSynthVoices Next = V;
         MixBlock<false>(S, N, HammerOn, Next);
         if (!Output(S, N, Buffer + Done, RoundingTolerance)) {
             Next = V;
@@ -318,57 +307,44 @@ void TSynth::FillAudio(std::int16_t* Buffer, int Count) {
         }
         V = Next;
     }
-    FJumpEnv = V.JumpEnv;
-    FJumpFreq = V.JumpFreq;
-    FJumpPhase = V.JumpPhase;
-    FStepEnv = V.StepEnv;
-    FStepPhase = V.StepPhase;
-    FScoreEnv = V.ScoreEnv;
-    FScorePhase = V.SharedPhase;
-    FHammerMusicTimer = V.HammerTimer;
-    FFanfareEnv = V.FanfareEnv;
-    FFanfareTimer = V.FanfareTimer;
-    FExplosionEnv = V.ExplosionEnv;
-    FNoiseSeed = V.NoiseSeed;
+    FVoices = V;
 }
 
 void TSynth::CueJump() {
     std::lock_guard Lock(FAudioLock);
-    FJumpEnv = 0.85;
-    FJumpFreq = 310;
+    FVoices.JumpEnv = 0.85;
+    FVoices.JumpFreq = 310;
 }
 
-void TSynth::CueStep(bool WalkAnimWholeOdd) {
+void TSynth::CueStep(bool LowNote) {
     std::lock_guard Lock(FAudioLock);
-    FStepEnv = 0.4;
-    FStepFreq = WalkAnimWholeOdd ? 260 : 320;
+    FVoices.StepEnv = 0.4;
+    FVoices.StepFreq = LowNote ? 260 : 320;
 }
 
 void TSynth::CueScore() {
     std::lock_guard Lock(FAudioLock);
-    FScoreEnv = 0.85;
-    FScoreFreq = 880;
+    FVoices.ScoreEnv = 0.85;
+    FVoices.ScoreFreq = 880;
 }
 
 void TSynth::CueExplosion() {
     std::lock_guard Lock(FAudioLock);
-    FExplosionEnv = std::min(1.0, FExplosionEnv + 0.65);
+    FVoices.ExplosionEnv = std::min(1.0, FVoices.ExplosionEnv + 0.65);
 }
 
 void TSynth::CueHammerMusicRestart() {
     std::lock_guard Lock(FAudioLock);
-    FHammerMusicTimer = 0;
+    FVoices.HammerMusicTimer = 0;
 }
 
 void TSynth::CueFanfare() {
     std::lock_guard Lock(FAudioLock);
-    FFanfareEnv = 1.0;
-    FFanfareTimer = 0;
+    FVoices.FanfareEnv = 1.0;
+    FVoices.FanfareTimer = 0;
 }
 
-TSynthCues TSynth::Cues() const {
+TSynthVoices TSynth::Voices() const {
     std::lock_guard Lock(FAudioLock);
-    return {FJumpEnv,          FJumpFreq,   FJumpPhase,    FStepEnv,    FStepFreq,
-            FStepPhase,        FScoreEnv,   FScoreFreq,    FScorePhase, FExplosionEnv,
-            FHammerMusicTimer, FFanfareEnv, FFanfareTimer, FNoiseSeed};
+    return FVoices;
 }

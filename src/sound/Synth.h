@@ -9,16 +9,20 @@
 #include <cstdint>
 #include <mutex>
 
-// A copy of the cue fields taken under the lock, for tests and tools that want
-// to see where the voices stand.
-struct TSynthCues {
-    double JumpEnv, JumpFreq, JumpPhase;
-    double StepEnv, StepFreq, StepPhase;
-    double ScoreEnv, ScoreFreq, ScorePhase;
-    double ExplosionEnv;
-    double HammerMusicTimer;
-    double FanfareEnv, FanfareTimer;
-    std::uint32_t NoiseSeed;
+// Where the voices stand: the whole state of the sound, which the cues set and
+// FillAudio advances. The synthesiser keeps one, the mixer works on a copy of
+// it, and Voices() hands one out for tests and tools.
+struct TSynthVoices {
+    double JumpEnv = 0, JumpFreq = 0, JumpPhase = 0;
+    double StepEnv = 0, StepFreq = 0, StepPhase = 0;
+    // Score, hammer tune and fanfare all advance this one phase, so when they
+    // overlap their pitches interfere; that is how the game sounds.
+    double ScoreEnv = 0, ScoreFreq = 0, ScorePhase = 0;
+    double ExplosionEnv = 0;
+    // Playing time since the last hammer pickup; it only runs while the gate is open.
+    double HammerMusicTimer = 0;
+    double FanfareEnv = 0, FanfareTimer = 0;
+    std::uint32_t NoiseSeed = 0x13579BDF;
 };
 
 class TSynth {
@@ -38,13 +42,14 @@ public:
 
     // The cue table.
     void CueJump();
-    void CueStep(bool WalkAnimWholeOdd); // 260 Hz when odd, 320 Hz when even
+    void CueStep(bool LowNote); // 260 Hz, or 320 Hz
     void CueScore();
     void CueExplosion();
     void CueHammerMusicRestart();
     void CueFanfare();
 
-    TSynthCues Cues() const;
+    // A copy taken under the lock.
+    TSynthVoices Voices() const;
 
 private:
     // Mutable so that a const snapshot can still take it.
@@ -53,14 +58,5 @@ private:
     THammerGate FHammerGate = nullptr;
     const void* FHammerGateContext = nullptr;
 
-    double FJumpEnv = 0, FJumpFreq = 0, FJumpPhase = 0;
-    double FStepEnv = 0, FStepFreq = 0, FStepPhase = 0;
-    // Score, hammer tune and fanfare all advance this one phase, so when they
-    // overlap their pitches interfere; that is how the game sounds.
-    double FScoreEnv = 0, FScoreFreq = 0, FScorePhase = 0;
-    double FExplosionEnv = 0;
-    // Playing time since the last hammer pickup; it only runs while the gate is open.
-    double FHammerMusicTimer = 0;
-    double FFanfareEnv = 0, FFanfareTimer = 0;
-    std::uint32_t FNoiseSeed = 0x13579BDF;
+    TSynthVoices FVoices;
 };

@@ -44,7 +44,7 @@ TEST_F(Flow, HoldingTheStartKeyStartsOneGameAndDoesNotJump) {
     ASSERT_GT(Frames, 0);
     Run(10, 0.05, {.Jump = true});
     EXPECT_TRUE(World.FPOnGround);
-    EXPECT_EQ(Synth.Cues().JumpEnv, 0);
+    EXPECT_EQ(Synth.Voices().JumpEnv, 0);
     EXPECT_EQ(World.FHighScore, 20000);
 }
 
@@ -150,7 +150,7 @@ TEST_F(Flow, KillPlayerTwiceTakesOneLifeAndMakesOneBurst) {
     EXPECT_EQ(World.FParticles[0].X, 400);
     EXPECT_EQ(World.FParticles[0].Y, 586);
     EXPECT_EQ(World.FParticles[34].Color, 0x005A5AFFu);
-    EXPECT_GT(Synth.Cues().ExplosionEnv, 0);
+    EXPECT_GT(Synth.Voices().ExplosionEnv, 0);
 }
 
 TEST_F(Flow, ExtraLivesOnePerAward) {
@@ -200,10 +200,10 @@ TEST_F(Flow, HighScoreFollowsTheScoreOnceItPassesAndSurvivesANewGame) {
 }
 
 TEST_F(Flow, EveryAwardSoundsTheScoreCueEvenZero) {
-    EXPECT_EQ(Synth.Cues().ScoreEnv, 0);
+    EXPECT_EQ(Synth.Voices().ScoreEnv, 0);
     World.FNextExtraLife = 7000;
     Game.AddScore(0);
-    EXPECT_GT(Synth.Cues().ScoreEnv, 0);
+    EXPECT_GT(Synth.Voices().ScoreEnv, 0);
 }
 
 TEST_F(Flow, ReachingTheCaptiveClearsAndTheNextIntroFollows) {
@@ -220,7 +220,7 @@ TEST_F(Flow, ReachingTheCaptiveClearsAndTheNextIntroFollows) {
     EXPECT_EQ(World.FBonusTimer, Bonus);
     EXPECT_EQ(World.FStateTimer, 2.4);
     EXPECT_FALSE(World.FGorvaldFalling);
-    EXPECT_GT(Synth.Cues().FanfareEnv, 0);
+    EXPECT_GT(Synth.Voices().FanfareEnv, 0);
     EXPECT_FALSE(World.FHazards[0].Active); // the frame ended before the throw
 
     Run(47, 0.05); // 2.35 s
@@ -302,9 +302,9 @@ TEST_F(Flow, ParticlesFlyInEveryState) {
 TEST_F(Flow, TheHammerTuneGateOpensOnlyWhilePlayingAliveWithAHammer) {
     std::vector<std::int16_t> Buffer(512);
     auto Advanced = [&] {
-        const double Before = Synth.Cues().HammerMusicTimer;
+        const double Before = Synth.Voices().HammerMusicTimer;
         Synth.FillAudio(Buffer.data(), static_cast<int>(Buffer.size()));
-        return Synth.Cues().HammerMusicTimer > Before;
+        return Synth.Voices().HammerMusicTimer > Before;
     };
     PlayStage(0);
     EXPECT_FALSE(Advanced());

@@ -30,7 +30,7 @@ protected:
     double HammerTuneAfterABuffer() {
         std::vector<std::int16_t> Buffer(512);
         Synth.FillAudio(Buffer.data(), static_cast<int>(Buffer.size()));
-        return Synth.Cues().HammerMusicTimer;
+        return Synth.Voices().HammerMusicTimer;
     }
 };
 
@@ -63,14 +63,14 @@ TEST_F(Pickups, BurstUsesOnlyFreeSlotsAndSoundsEvenWhenNoneIsFree) {
     EXPECT_EQ(ActiveParticles(), MaxParticles);
     EXPECT_EQ(World.FParticles[25].Color, 0x005A5AFFu);
     EXPECT_EQ(World.FParticles[5].Color, clWhite);
-    EXPECT_GT(Synth.Cues().ExplosionEnv, 0);
+    EXPECT_GT(Synth.Voices().ExplosionEnv, 0);
 
     TSynth Quiet;
     TGame Other(World, Quiet);
     const auto Draws = World.FRandom.Draws();
     Other.SpawnBurst(10, 0x003CE6FF, 10, 10);
     EXPECT_EQ(World.FRandom.Draws(), Draws);
-    EXPECT_GT(Quiet.Cues().ExplosionEnv, 0);
+    EXPECT_GT(Quiet.Voices().ExplosionEnv, 0);
 }
 
 TEST_F(Pickups, ParticlesFlyStraightAndEndWhenTheirLifeIsUp) {
@@ -144,7 +144,7 @@ TEST_F(Pickups, ASecondHammerRestartsTheTimeTheTuneAndPaysAgain) {
     EXPECT_FALSE(World.FItems[1].Active);
     EXPECT_EQ(World.FHammerTimer, 9.5);
     EXPECT_EQ(World.FScore, 600);
-    EXPECT_EQ(Synth.Cues().HammerMusicTimer, 0);
+    EXPECT_EQ(Synth.Voices().HammerMusicTimer, 0);
 }
 
 TEST_F(Pickups, PullingARivetPaysOpensAHoleAndDropsThePlayerThrough) {
@@ -161,7 +161,7 @@ TEST_F(Pickups, PullingARivetPaysOpensAHoleAndDropsThePlayerThrough) {
         EXPECT_EQ(World.FParticles[0].X, 335);
         EXPECT_EQ(World.FParticles[0].Y, 575);
         EXPECT_EQ(World.FParticles[9].Color, 0x003CE6FFu);
-        EXPECT_GT(Synth.Cues().ExplosionEnv, 0);
+        EXPECT_GT(Synth.Voices().ExplosionEnv, 0);
 
         const int Frames = RunUntil([&] { return World.FPY > 600 && World.FPOnGround; }, 300, Step);
         ASSERT_GT(Frames, 0);

@@ -34,7 +34,7 @@ TEST_P(PlayerAtBothRates, AJumpRisesAbout56PixelsAndLastsAbout079Seconds) {
     int Frames = 0;
     Frame(Dt, {.Jump = true});
     EXPECT_FALSE(World.FPOnGround);
-    EXPECT_GT(Synth.Cues().JumpEnv, 0);
+    EXPECT_GT(Synth.Voices().JumpEnv, 0);
     while (!World.FPOnGround && Frames < 1000) {
         Frame(Dt, {.Jump = true});
         Top = std::min(Top, World.FPY);
@@ -147,7 +147,7 @@ TEST_F(Player, ABeltCarriesAStandingPlayerWithFootsteps) {
     World.FWalkAnim = 0.5;
     Run(60, Fast); // 0.5 s: 4.5 phases
     EXPECT_NEAR(World.FWalkAnim, 5, 1e-9);
-    EXPECT_GT(Synth.Cues().StepEnv, 0);
+    EXPECT_GT(Synth.Voices().StepEnv, 0);
 }
 
 TEST_F(Player, FootstepsAlternateTheirPitchWithTheWholePartOfTheWalkPhase) {
@@ -160,7 +160,7 @@ TEST_F(Player, FootstepsAlternateTheirPitchWithTheWholePartOfTheWalkPhase) {
         const double After = std::floor(World.FWalkAnim);
         if (After != Before) {
             ++Steps;
-            EXPECT_EQ(Synth.Cues().StepFreq, std::fmod(After, 2) == 1 ? 260 : 320);
+            EXPECT_EQ(Synth.Voices().StepFreq, std::fmod(After, 2) == 1 ? 260 : 320);
         }
     }
     EXPECT_EQ(Steps, 9);
@@ -210,7 +210,7 @@ TEST_F(Player, NoJumpInTheAirOnALadderOrWithTheHammer) {
     World.FHammerTimer = 5.0;
     Frame(Fast, {.Jump = true});
     EXPECT_TRUE(World.FPOnGround);
-    EXPECT_EQ(Synth.Cues().JumpEnv, 0);
+    EXPECT_EQ(Synth.Voices().JumpEnv, 0);
 }
 
 TEST_F(Player, TheHammerKeepsThePlayerOffLaddersButNotOffTheOneHeIsOn) {

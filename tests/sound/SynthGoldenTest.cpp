@@ -76,7 +76,7 @@ TGolden PlayScript() {
             G.Bottom += Buffer[I] == -TSynth::PeakSample;
         }
     }
-    const TSynthCues C = Synth.Cues();
+    const TSynthVoices C = Synth.Voices();
     const double Fields[] = {C.JumpEnv,         C.JumpFreq,     C.JumpPhase,  C.StepEnv,
                              C.StepFreq,        C.StepPhase,    C.ScoreEnv,   C.ScoreFreq,
                              C.ScorePhase,      C.ExplosionEnv, C.FanfareEnv, C.FanfareTimer,
@@ -113,7 +113,7 @@ TEST(SynthGolden, ASumOnAHalfStepRoundsAsThePlainLoopDoes) {
         Synth.FillAudio(Samples.data(), Count);
         EXPECT_EQ(Samples[0], 52) << Count;
         if (Count == 1) {
-            EXPECT_EQ(Synth.Cues().NoiseSeed, 0xB76D8080u);
+            EXPECT_EQ(Synth.Voices().NoiseSeed, 0xB76D8080u);
             continue;
         }
         EXPECT_EQ(Samples[1], 6743);

@@ -35,10 +35,10 @@ struct TCountedGate {
 std::vector<double> SharedPhasePitches(TSynth& Synth, int Count) {
     std::vector<double> Pitches;
     std::int16_t Sample;
-    double Before = Synth.Cues().ScorePhase;
+    double Before = Synth.Voices().ScorePhase;
     for (int I = 0; I < Count; ++I) {
         Synth.FillAudio(&Sample, 1);
-        const double After = Synth.Cues().ScorePhase;
+        const double After = Synth.Voices().ScorePhase;
         double Step = After - Before;
         if (Step < 0) Step += 1;
         Pitches.push_back(Step * Rate);
@@ -59,7 +59,7 @@ double MeasuredPitch(const std::vector<std::int16_t>& Samples) {
 
 TEST(SynthNoise, FollowsTheShiftRegisterFromTheCreationSeed) {
     TSynth Synth;
-    EXPECT_EQ(Synth.Cues().NoiseSeed, 0x13579BDFu);
+    EXPECT_EQ(Synth.Voices().NoiseSeed, 0x13579BDFu);
     Synth.CueExplosion();
     Synth.CueExplosion(); // capped at 1.0, so a sample is noise x 0.48 x 28000
     const std::uint32_t Seeds[] = {0xD9ABCDEE, 0x6CD5E6F7, 0xE66AF37A};
@@ -69,7 +69,7 @@ TEST(SynthNoise, FollowsTheShiftRegisterFromTheCreationSeed) {
     for (int I = 0; I < 3; ++I) {
         std::int16_t Sample;
         Synth.FillAudio(&Sample, 1);
-        EXPECT_EQ(Synth.Cues().NoiseSeed, Seeds[I]) << "step " << I;
+        EXPECT_EQ(Synth.Voices().NoiseSeed, Seeds[I]) << "step " << I;
         EXPECT_EQ(Sample, Samples[I]) << "step " << I;
     }
 }
@@ -79,7 +79,7 @@ TEST(SynthQuiet, WritesExactZerosButStillAdvancesTheNoise) {
     EXPECT_TRUE(AllZero(Render(Synth, 2)));
     std::int16_t Sample;
     Synth.FillAudio(&Sample, 1);
-    EXPECT_EQ(Synth.Cues().NoiseSeed, 0xE66AF37Au);
+    EXPECT_EQ(Synth.Voices().NoiseSeed, 0xE66AF37Au);
     EXPECT_TRUE(AllZero(Render(Synth, 512)));
 }
 
@@ -91,7 +91,7 @@ TEST(SynthQuiet, NonPositiveCountWritesNothing) {
     Synth.FillAudio(Sentinel, -3);
     EXPECT_TRUE(std::all_of(std::begin(Sentinel), std::end(Sentinel),
                             [](std::int16_t S) { return S == 7; }));
-    EXPECT_EQ(Synth.Cues().NoiseSeed, 0x13579BDFu);
+    EXPECT_EQ(Synth.Voices().NoiseSeed, 0x13579BDFu);
 }
 
 TEST(SynthMix, FirstJumpSampleUsesAdvancedPhaseAndUndecayedEnvelope) {
@@ -128,7 +128,7 @@ TEST(SynthMix, EverythingAtOnceClipsFlatAtTheLimit) {
 struct TVoiceCase {
     const char* Name;
     void (*Cue)(TSynth&);
-    double TSynthCues::*Env;
+    double TSynthVoices::*Env;
     int Length; // samples from the cue until the envelope is 0.001 or below
 };
 
@@ -140,7 +140,7 @@ TEST_P(SynthVoiceLength, SoundsForItsStatedLengthThenFallsSilent) {
     Case.Cue(Synth);
     std::int16_t Sample;
     int Sounding = 0;
-    while (Synth.Cues().*Case.Env > 0.001 && Sounding < 100000) {
+    while (Synth.Voices().*Case.Env > 0.001 && Sounding < 100000) {
         Synth.FillAudio(&Sample, 1);
         ++Sounding;
     }
@@ -151,16 +151,16 @@ TEST_P(SynthVoiceLength, SoundsForItsStatedLengthThenFallsSilent) {
 INSTANTIATE_TEST_SUITE_P(
     Voices, SynthVoiceLength,
     testing::Values(
-        TVoiceCase{"Jump", [](TSynth& S) { S.CueJump(); }, &TSynthCues::JumpEnv, 6740},
-        TVoiceCase{"Step", [](TSynth& S) { S.CueStep(false); }, &TSynthCues::StepEnv, 746},
-        TVoiceCase{"Score", [](TSynth& S) { S.CueScore(); }, &TSynthCues::ScoreEnv, 4490},
-        TVoiceCase{"Fanfare", [](TSynth& S) { S.CueFanfare(); }, &TSynthCues::FanfareEnv, 13810},
+        TVoiceCase{"Jump", [](TSynth& S) { S.CueJump(); }, &TSynthVoices::JumpEnv, 6740},
+        TVoiceCase{"Step", [](TSynth& S) { S.CueStep(false); }, &TSynthVoices::StepEnv, 746},
+        TVoiceCase{"Score", [](TSynth& S) { S.CueScore(); }, &TSynthVoices::ScoreEnv, 4490},
+        TVoiceCase{"Fanfare", [](TSynth& S) { S.CueFanfare(); }, &TSynthVoices::FanfareEnv, 13810},
         TVoiceCase{"Explosion",
                    [](TSynth& S) {
                        S.CueExplosion();
                        S.CueExplosion();
                    },
-                   &TSynthCues::ExplosionEnv, 13810}),
+                   &TSynthVoices::ExplosionEnv, 13810}),
     [](const auto& Info) { return Info.param.Name; });
 
 TEST(SynthJump, PitchRisesToAbout662HzAndARestartKeepsThePhase) {
@@ -169,12 +169,12 @@ TEST(SynthJump, PitchRisesToAbout662HzAndARestartKeepsThePhase) {
     const auto Start = Render(Synth, 1102); // the first 0.05 s
     EXPECT_NEAR(MeasuredPitch(Start), 310 + 1150 * 0.025, 4);
     Render(Synth, 6740 - 1102);
-    EXPECT_NEAR(Synth.Cues().JumpFreq, 662, 1.5);
+    EXPECT_NEAR(Synth.Voices().JumpFreq, 662, 1.5);
 
     Synth.CueJump();
-    const TSynthCues Before = Synth.Cues();
+    const TSynthVoices Before = Synth.Voices();
     Synth.CueJump();
-    const TSynthCues After = Synth.Cues();
+    const TSynthVoices After = Synth.Voices();
     EXPECT_EQ(After.JumpEnv, 0.85);
     EXPECT_EQ(After.JumpFreq, 310);
     EXPECT_EQ(After.JumpPhase, Before.JumpPhase);
@@ -245,18 +245,18 @@ TEST(SynthHammerMusic, StopsAtTheSampleTheGateClosesAndResumesWhereItWas) {
     for (int I = 0; I < 300; ++I)
         ASSERT_EQ(std::abs(Samples[I]), 3640) << I; // the fixed level 0.13 x 28000
     EXPECT_TRUE(AllZero({Samples.begin() + 300, Samples.end()}));
-    const double Timer = Synth.Cues().HammerMusicTimer;
+    const double Timer = Synth.Voices().HammerMusicTimer;
     EXPECT_NEAR(Timer, 300 / Rate, 1e-9);
 
     Render(Synth, 512);
-    EXPECT_EQ(Synth.Cues().HammerMusicTimer, Timer);
+    EXPECT_EQ(Synth.Voices().HammerMusicTimer, Timer);
 
     Gate.Remaining = 1L << 40;
     Render(Synth, 3000 - 300); // into the second note
     EXPECT_NEAR(SharedPhasePitches(Synth, 1)[0], 392, 1e-6);
 
     Synth.CueHammerMusicRestart();
-    EXPECT_EQ(Synth.Cues().HammerMusicTimer, 0);
+    EXPECT_EQ(Synth.Voices().HammerMusicTimer, 0);
     EXPECT_NEAR(SharedPhasePitches(Synth, 1)[0], 330, 1e-6);
 }
 
@@ -281,12 +281,12 @@ TEST(SynthHammerMusic, AScoreBlipAndTheTuneShiftEachOthersPitch) {
 TEST(SynthExplosion, CuesAddUpToACapOfOne) {
     TSynth Synth;
     Synth.CueExplosion();
-    EXPECT_DOUBLE_EQ(Synth.Cues().ExplosionEnv, 0.65);
+    EXPECT_DOUBLE_EQ(Synth.Voices().ExplosionEnv, 0.65);
     Synth.CueExplosion();
-    EXPECT_EQ(Synth.Cues().ExplosionEnv, 1.0);
+    EXPECT_EQ(Synth.Voices().ExplosionEnv, 1.0);
     Render(Synth, 9000); // decays to about 0.011
     Synth.CueExplosion();
-    EXPECT_NEAR(Synth.Cues().ExplosionEnv, 0.661, 0.001);
+    EXPECT_NEAR(Synth.Voices().ExplosionEnv, 0.661, 0.001);
 }
 
 } // namespace

@@ -117,8 +117,8 @@ TEST(AudioStream, WithoutADeviceStaysClosedAndSynthesisesNothing) {
     TAudioStream Stream;
     Stream.InitAudio(Synth);
     EXPECT_FALSE(Stream.IsOpen());
-    EXPECT_EQ(Synth.Cues().NoiseSeed, 0x13579BDFu); // FillAudio never ran
-    Synth.CueJump();                                // the game goes on writing cues
+    EXPECT_EQ(Synth.Voices().NoiseSeed, 0x13579BDFu); // FillAudio never ran
+    Synth.CueJump();                                  // the game goes on writing cues
     Stream.DoneAudio();
     Stream.DoneAudio();
     EXPECT_FALSE(Stream.IsOpen());
@@ -201,7 +201,7 @@ TEST(AudioStream, CuesRaceFillsSafely) {
     Stream.DoneAudio();
     EXPECT_GE(Gate.Reads, 200 * 512);
     EXPECT_EQ(Gate.Reads % 512, 0); // only whole buffers were synthesised
-    EXPECT_LE(Synth.Cues().ExplosionEnv, 1.0);
+    EXPECT_LE(Synth.Voices().ExplosionEnv, 1.0);
 }
 
 } // namespace
