@@ -31,47 +31,47 @@ bool HammerTuneGate(const void* Context) {
 
 } // namespace
 
-TGame::TGame(TWorld& AWorld, TSynth& ASynth) : W(AWorld), FSynth(ASynth) {
-    FSynth.SetHammerGate(&HammerTuneGate, &W);
+TGame::TGame(TWorld& AWorld, TSynth& ASynth) : FWorld(AWorld), FSynth(ASynth) {
+    FSynth.SetHammerGate(&HammerTuneGate, &FWorld);
 }
 
 void TGame::UpdateGame(double Dt) {
     MoveParticles(Dt);
 
-    switch (static_cast<TGorvaldGameState>(W.FState)) {
+    switch (static_cast<TGorvaldGameState>(FWorld.FState)) {
     case gsAttract:
     case gsGameOver:
         return;
 
     case gsStageIntro:
-        W.FStateTimer -= Dt;
-        if (W.FStateTimer <= 0) {
-            W.BuildStage(W.FStageIdx);
-            W.FState = gsPlaying;
+        FWorld.FStateTimer -= Dt;
+        if (FWorld.FStateTimer <= 0) {
+            FWorld.BuildStage(FWorld.FStageIdx);
+            FWorld.FState = gsPlaying;
         }
         return;
 
     case gsPlaying:
-        if (!W.FPAlive) {
+        if (!FWorld.FPAlive) {
             // The pause after a death: everything but the particles stands still.
-            W.FStateTimer -= Dt;
-            if (W.FStateTimer <= 0) {
-                if (W.FLives > 0)
+            FWorld.FStateTimer -= Dt;
+            if (FWorld.FStateTimer <= 0) {
+                if (FWorld.FLives > 0)
                     BeginStageIntro();
                 else
-                    W.FState = gsGameOver;
+                    FWorld.FState = gsGameOver;
             }
             return;
         }
         break;
 
     case gsStageClear:
-        if (W.FGorvaldFalling) W.FGorvaldFallY += ApeFallSpeed * Dt;
-        W.FStateTimer -= Dt;
-        if (W.FStateTimer <= 0) {
-            if (++W.FStageIdx >= StageCount) {
-                W.FStageIdx = 0;
-                ++W.FLoop;
+        if (FWorld.FGorvaldFalling) FWorld.FGorvaldFallY += ApeFallSpeed * Dt;
+        FWorld.FStateTimer -= Dt;
+        if (FWorld.FStateTimer <= 0) {
+            if (++FWorld.FStageIdx >= StageCount) {
+                FWorld.FStageIdx = 0;
+                ++FWorld.FLoop;
             }
             BeginStageIntro();
         }
@@ -92,88 +92,89 @@ void TGame::UpdateGame(double Dt) {
 }
 
 void TGame::TakeControls(const TControls& Controls) {
-    W.FKeyLeft = Controls.Left;
-    W.FKeyRight = Controls.Right;
-    W.FKeyUp = Controls.Up;
-    W.FKeyDown = Controls.Down;
-    W.FKeyJump = Controls.Jump;
+    FWorld.FKeyLeft = Controls.Left;
+    FWorld.FKeyRight = Controls.Right;
+    FWorld.FKeyUp = Controls.Up;
+    FWorld.FKeyDown = Controls.Down;
+    FWorld.FKeyJump = Controls.Jump;
 
-    const bool WaitingForStart = W.FState == gsAttract || W.FState == gsGameOver;
+    const bool WaitingForStart = FWorld.FState == gsAttract || FWorld.FState == gsGameOver;
     if (WaitingForStart && (Controls.Jump || Controls.Start)) {
         // One press, one game: the lock holds until every start key is up,
         // and through the intro, so the same press never jumps as well.
-        if (!W.FJumpLock) {
-            W.FJumpLock = true;
+        if (!FWorld.FJumpLock) {
+            FWorld.FJumpLock = true;
             StartGame();
         }
     } else if (!Controls.Jump) {
-        W.FJumpLock = false;
+        FWorld.FJumpLock = false;
     }
 }
 
 void TGame::DropControls() {
     // The lock stays: a press that started a game is still being held when
     // the controls come back.
-    W.FKeyLeft = W.FKeyRight = W.FKeyUp = W.FKeyDown = W.FKeyJump = false;
+    FWorld.FKeyLeft = FWorld.FKeyRight = FWorld.FKeyUp = FWorld.FKeyDown = FWorld.FKeyJump = false;
 }
 
 void TGame::StartGame() {
-    W.FScore = 0;
-    W.FNextExtraLife = ExtraLifeEvery;
-    W.FLives = StartLives;
-    W.FLoop = 1;
-    W.FStageIdx = 0;
+    FWorld.FScore = 0;
+    FWorld.FNextExtraLife = ExtraLifeEvery;
+    FWorld.FLives = StartLives;
+    FWorld.FLoop = 1;
+    FWorld.FStageIdx = 0;
     BeginStageIntro();
 }
 
 void TGame::BeginStageIntro() {
     // The stage itself is built when the intro ends.
-    W.FState = gsStageIntro;
-    W.FStateTimer = IntroTime;
+    FWorld.FState = gsStageIntro;
+    FWorld.FStateTimer = IntroTime;
 }
 
 void TGame::AddScore(int Points) {
-    W.FScore += Points;
-    W.FHighScore = std::max(W.FHighScore, W.FScore);
+    FWorld.FScore += Points;
+    FWorld.FHighScore = std::max(FWorld.FHighScore, FWorld.FScore);
     // One life per award: an award that crosses two thresholds leaves the
     // second life to the next award.
-    if (W.FScore >= W.FNextExtraLife) {
-        ++W.FLives;
-        W.FNextExtraLife += ExtraLifeEvery;
+    if (FWorld.FScore >= FWorld.FNextExtraLife) {
+        ++FWorld.FLives;
+        FWorld.FNextExtraLife += ExtraLifeEvery;
     }
     FSynth.CueScore();
 }
 
 void TGame::KillPlayer() {
-    if (!W.FPAlive) return;
-    W.FPAlive = false;
-    SpawnBurst(DeathBurstCount, DeathBurstColor, W.FPX, W.FPY - DeathBurstRise);
-    --W.FLives;
-    W.FStateTimer = DeathPause;
+    if (!FWorld.FPAlive) return;
+    FWorld.FPAlive = false;
+    SpawnBurst(DeathBurstCount, DeathBurstColor, FWorld.FPX, FWorld.FPY - DeathBurstRise);
+    --FWorld.FLives;
+    FWorld.FStateTimer = DeathPause;
 }
 
 bool TGame::CountDownBonus(double Dt) {
-    W.FBonusAccum += Dt;
-    if (W.FBonusAccum < BonusTick) return true;
+    FWorld.FBonusAccum += Dt;
+    if (FWorld.FBonusAccum < BonusTick) return true;
     // The time beyond the tick is dropped, not carried over.
-    W.FBonusAccum = 0;
-    W.FBonusTimer = std::max(W.FBonusTimer - BonusStep, 0);
-    if (W.FBonusTimer > 0) return true;
+    FWorld.FBonusAccum = 0;
+    FWorld.FBonusTimer = std::max(FWorld.FBonusTimer - BonusStep, 0);
+    if (FWorld.FBonusTimer > 0) return true;
     KillPlayer();
     return false;
 }
 
 bool TGame::TestStageClear(bool RivetsLeft) {
-    const bool Rivets = W.StageTraits().Rivets;
-    const bool Cleared =
-        Rivets ? !RivetsLeft : std::hypot(W.FPX - W.FVelkaX, W.FPY - W.FVelkaY) < CaptiveReach;
+    const bool Rivets = FWorld.StageTraits().Rivets;
+    const bool Cleared = Rivets ? !RivetsLeft
+                                : std::hypot(FWorld.FPX - FWorld.FVelkaX,
+                                             FWorld.FPY - FWorld.FVelkaY) < CaptiveReach;
     if (!Cleared) return true;
     // The bonus keeps its value through the pause so the status line still shows it.
-    AddScore(W.FBonusTimer);
+    AddScore(FWorld.FBonusTimer);
     // Without its rivets the ape's girder gives way.
-    W.FGorvaldFalling = Rivets;
-    W.FStateTimer = ClearPause;
-    W.FState = gsStageClear;
+    FWorld.FGorvaldFalling = Rivets;
+    FWorld.FStateTimer = ClearPause;
+    FWorld.FState = gsStageClear;
     FSynth.CueFanfare();
     return false;
 }

@@ -44,14 +44,23 @@ private:
     void CountDownHammer(double Dt);      // Pickups.cpp
     void MoveLadders();                   // Hazards.cpp
     void MoveLifts(double Dt);            // Hazards.cpp
-    bool MovePlayer(double Dt);           // Player.cpp
+    bool MovePlayer(double Dt);           // Player.cpp, in the four steps below
     void PickUpHammers();                 // Pickups.cpp
     bool PullRivets();                    // Pickups.cpp; true while any rivet was in place
     bool TestStageClear(bool RivetsLeft); // Flow.cpp
     void Throw(double Dt);                // Hazards.cpp
-    bool MoveHazards(double Dt);          // Hazards.cpp
+    void MoveHazards(double Dt);          // Hazards.cpp
     void MoveParticles(double Dt);        // Pickups.cpp; runs in every state
 
-    TWorld& W;
+    // The player's movement (Player.cpp): on a ladder, or getting on one
+    // (true when it did), or else walking and jumping, then falling and
+    // landing, with the footsteps heard after.
+    void Climb(double Dt);
+    bool GetOnLadder();
+    void Walk();
+    void FallAndLand(double Dt);
+    void SoundFootsteps(double Dt);
+
+    TWorld& FWorld;
     TSynth& FSynth;
 };

@@ -13,7 +13,7 @@ namespace {
 constexpr double LadderTravel = 52;    // how far below Top a moving top reaches
 constexpr double LadderRate = 1.4;     // rad per second of game time
 constexpr double SpinRate = 7;         // rad/s
-constexpr double HammerReach = 24;     // head ahead of the player
+constexpr double HammerHeadAhead = 24; // the swung head, ahead of the player
 constexpr double HammerLift = 16;      // head above the soles
 constexpr double HammerSwing = 12;     // px up and down
 constexpr double HammerSwingRate = 20; // rad/s
@@ -183,14 +183,14 @@ void MoveSpring(THazard& H, double Dt) {
 } // namespace
 
 void TGame::MoveLadders() {
-    const double Phase = std::sin(LadderRate * W.FGameTime) * 0.5 + 0.5;
-    for (TLadder& L : W.FLadders)
+    const double Phase = std::sin(LadderRate * FWorld.FGameTime) * 0.5 + 0.5;
+    for (TLadder& L : FWorld.FLadders)
         if (L.Active && L.Moving) L.CurTop = L.Top + Phase * LadderTravel;
 }
 
 void TGame::MoveLifts(double Dt) {
-    const double Step = LiftSpeed(W.FLoop) * Dt;
-    for (TElevator& E : W.FElevators) {
+    const double Step = LiftSpeed(FWorld.FLoop) * Dt;
+    for (TElevator& E : FWorld.FElevators) {
         if (!E.Active) continue;
         E.Y += E.Dir * Step;
         if (E.Y < E.YTop) E.Y = E.YBottom;
@@ -199,29 +199,30 @@ void TGame::MoveLifts(double Dt) {
 }
 
 void TGame::Throw(double Dt) {
-    const TThrowKind Throws = W.StageTraits().Throws;
+    const TThrowKind Throws = FWorld.StageTraits().Throws;
     if (Throws == tkNothing) return;
 
-    W.FGorvaldThrowTimer -= Dt;
-    if (W.FGorvaldThrowTimer > 0) return;
-    W.FGorvaldThrowTimer = ThrowInterval(W.FLoop);
+    FWorld.FGorvaldThrowTimer -= Dt;
+    if (FWorld.FGorvaldThrowTimer > 0) return;
+    FWorld.FGorvaldThrowTimer = ThrowInterval(FWorld.FLoop);
 
-    const double X = W.FGorvaldX + ThrowOffsetX;
+    const double X = FWorld.FGorvaldX + ThrowOffsetX;
     if (Throws == tkBarrels) {
-        const bool Blue = W.FRandom.Next() < BlueBarrelShare;
-        W.SpawnHazard(Blue ? hkBlueBarrel : hkBarrel, +1, X, W.FGorvaldY);
+        const bool Blue = FWorld.FRandom.Next() < BlueBarrelShare;
+        FWorld.SpawnHazard(Blue ? hkBlueBarrel : hkBarrel, +1, X, FWorld.FGorvaldY);
     } else {
-        W.SpawnHazard(hkSpring, +1, X, W.FGorvaldY - SpringThrowLift);
+        FWorld.SpawnHazard(hkSpring, +1, X, FWorld.FGorvaldY - SpringThrowLift);
     }
 }
 
-bool TGame::MoveHazards(double Dt) {
-    const double R = BarrelSpeed(W.FLoop);
-    const double HeadX = W.FPX + HammerReach * W.FPFacing;
-    const double HeadY = W.FPY - HammerLift + HammerSwing * std::sin(HammerSwingRate * W.FGameTime);
-    const bool Hammer = W.FHammerTimer > 0;
+void TGame::MoveHazards(double Dt) {
+    const double R = BarrelSpeed(FWorld.FLoop);
+    const double HeadX = FWorld.FPX + HammerHeadAhead * FWorld.FPFacing;
+    const double HeadY =
+        FWorld.FPY - HammerLift + HammerSwing * std::sin(HammerSwingRate * FWorld.FGameTime);
+    const bool Hammer = FWorld.FHammerTimer > 0;
 
-    for (THazard& H : W.FHazards) {
+    for (THazard& H : FWorld.FHazards) {
         if (!H.Active) continue;
         H.Spin += SpinRate * Dt;
 
@@ -235,13 +236,13 @@ bool TGame::MoveHazards(double Dt) {
         switch (H.Kind) {
         case hkBarrel:
         case hkBlueBarrel:
-            if (MoveBarrel(W, H, R, Dt) == mrTakenByOilDrum) continue;
+            if (MoveBarrel(FWorld, H, R, Dt) == mrTakenByOilDrum) continue;
             break;
         case hkTray:
-            MoveTray(W, H, Dt);
+            MoveTray(FWorld, H, Dt);
             break;
         case hkFireball:
-            MoveFireball(W, H, Dt);
+            MoveFireball(FWorld, H, Dt);
             break;
         case hkSpring:
             MoveSpring(H, Dt);
@@ -250,17 +251,16 @@ bool TGame::MoveHazards(double Dt) {
 
         // A hazard that left play just now is still where it was: it can be
         // jumped over and can touch the player in this frame.
-        if (!W.FPOnGround && !H.Scored && std::abs(W.FPX - H.X) < JumpOverWidth &&
-            W.FPY > H.Y - JumpOverHigh && W.FPY < H.Y - JumpOverLow) {
+        if (!FWorld.FPOnGround && !H.Scored && std::abs(FWorld.FPX - H.X) < JumpOverWidth &&
+            FWorld.FPY > H.Y - JumpOverHigh && FWorld.FPY < H.Y - JumpOverLow) {
             H.Scored = true;
             AddScore(JumpOverPoints);
         }
 
-        if (Within(W.FPX - H.X, (W.FPY - PlayerBodyLift) - (H.Y - BodyLift),
+        if (Within(FWorld.FPX - H.X, (FWorld.FPY - PlayerBodyLift) - (H.Y - BodyLift),
                    H.Radius + ContactMargin)) {
             KillPlayer();
-            return false;
+            return;
         }
     }
-    return true;
 }

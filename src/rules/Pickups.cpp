@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double HammerReach = 24;
-constexpr double HammerGrip = 14; // the hand is this far above the soles
+constexpr double PickUpReach = 24; // from the hand to a lying hammer
+constexpr double HammerGrip = 14;  // the hand is this far above the soles
 constexpr double HammerTime = 9.5;
 constexpr int HammerPoints = 300;
 
@@ -27,7 +27,7 @@ constexpr double ParticleMinLife = 0.35, ParticleLifeRange = 0.45;
 } // namespace
 
 void TGame::MoveParticles(double Dt) {
-    for (TParticle& P : W.FParticles) {
+    for (TParticle& P : FWorld.FParticles) {
         if (!P.Active) continue;
         P.X += P.VX * Dt;
         P.Y += P.VY * Dt;
@@ -40,51 +40,53 @@ void TGame::SpawnBurst(int Count, TColor Color, double X, double Y) {
     // The bang sounds even when no slot is free for a spark.
     FSynth.CueExplosion();
     int Started = 0;
-    for (TParticle& P : W.FParticles) {
+    for (TParticle& P : FWorld.FParticles) {
         if (Started >= Count) break;
         if (P.Active) continue;
         P.Active = true;
         P.X = X;
         P.Y = Y;
-        const double Angle = W.FRandom.Next() * 2 * std::numbers::pi;
-        const double Speed = W.FRandom.Next() * ParticleSpeedRange + ParticleMinSpeed;
+        const double Angle = FWorld.FRandom.Next() * 2 * std::numbers::pi;
+        const double Speed = FWorld.FRandom.Next() * ParticleSpeedRange + ParticleMinSpeed;
         P.VX = std::cos(Angle) * Speed;
         P.VY = std::sin(Angle) * Speed;
-        P.Life = W.FRandom.Next() * ParticleLifeRange + ParticleMinLife;
+        P.Life = FWorld.FRandom.Next() * ParticleLifeRange + ParticleMinLife;
         P.Color = Color;
         ++Started;
     }
 }
 
 void TGame::CountDownHammer(double Dt) {
-    if (W.FHammerTimer > 0) W.FHammerTimer = std::max(W.FHammerTimer - Dt, 0.0);
+    if (FWorld.FHammerTimer > 0) FWorld.FHammerTimer = std::max(FWorld.FHammerTimer - Dt, 0.0);
 }
 
 void TGame::PickUpHammers() {
-    for (TItem& Item : W.FItems) {
-        if (!Item.Active || std::hypot(W.FPX - Item.X, W.FPY - HammerGrip - Item.Y) >= HammerReach)
+    for (TItem& Item : FWorld.FItems) {
+        if (!Item.Active ||
+            std::hypot(FWorld.FPX - Item.X, FWorld.FPY - HammerGrip - Item.Y) >= PickUpReach)
             continue;
         Item.Active = false;
         // A second hammer starts the time afresh and pays again.
-        W.FHammerTimer = HammerTime;
+        FWorld.FHammerTimer = HammerTime;
         FSynth.CueHammerMusicRestart();
         AddScore(HammerPoints);
     }
 }
 
 bool TGame::PullRivets() {
-    if (!W.StageTraits().Rivets) return true;
+    if (!FWorld.StageTraits().Rivets) return true;
     int InPlace = 0;
-    for (TRivet& R : W.FRivets) {
+    for (TRivet& R : FWorld.FRivets) {
         if (!R.Active || R.Removed) continue;
         // Counted before the pull: the stage is won in the frame after the last one.
         ++InPlace;
-        if (std::abs(W.FPX - R.X) >= RivetReachX || std::abs(W.FPY - R.Y) >= RivetReachY) continue;
+        if (std::abs(FWorld.FPX - R.X) >= RivetReachX || std::abs(FWorld.FPY - R.Y) >= RivetReachY)
+            continue;
         R.Removed = true;
         AddScore(RivetPoints);
         SpawnBurst(RivetBurstCount, RivetBurstColor, R.X, R.Y);
         // A girder holds one hole: this one replaces any earlier.
-        for (TGirder& G : W.FGirders) {
+        for (TGirder& G : FWorld.FGirders) {
             if (G.Active && std::abs(G.Y1 - R.Y) < RivetGirderReach) {
                 G.GapLeft = R.X - HoleHalfWidth;
                 G.GapRight = R.X + HoleHalfWidth;

@@ -35,93 +35,113 @@ constexpr double WalkAnimMinSpeed = 10;
 } // namespace
 
 bool TGame::MovePlayer(double Dt) {
-    if (W.FPClimbing) {
-        W.FPVX = 0;
-        W.FPVY = 0;
-        if (W.FKeyUp) W.FPY -= ClimbSpeed * Dt;
-        if (W.FKeyDown) W.FPY += ClimbSpeed * Dt;
-        W.FWalkAnim += ClimbAnimRate * Dt;
-
-        bool OnLadder = false;
-        for (const TLadder& L : W.FLadders) {
-            if (L.Active && std::abs(W.FPX - L.X) < LadderHold && W.FPY >= L.CurTop - HoldMargin &&
-                W.FPY <= L.Bottom + HoldMargin) {
-                OnLadder = true;
-                break;
-            }
-        }
-        // Off the band: the ground branch takes over and the player falls.
-        if (!OnLadder) W.FPClimbing = false;
+    if (FWorld.FPClimbing) {
+        Climb(Dt);
         return true;
     }
-
-    const bool HasHammer = W.FHammerTimer > 0;
-    if (!HasHammer && W.FPOnGround && (W.FKeyUp || W.FKeyDown)) {
-        for (const TLadder& L : W.FLadders) {
-            if (!L.Active || std::abs(L.X - W.FPX) >= LadderCatch) continue;
-            const bool Up = W.FKeyUp && W.FPY <= L.Bottom + MountAboveBottom &&
-                            W.FPY > L.CurTop + MountBelowTop;
-            const bool Down = !Up && W.FKeyDown && std::abs(W.FPY - L.CurTop) < MountDownReach;
-            if (!Up && !Down) continue;
-            W.FPX = L.X;
-            W.FPClimbing = true;
-            W.FPOnGround = false;
-            if (Down) W.FPY += MountDownStep;
-            return true; // climbing starts next frame
-        }
-    }
-
-    W.FPVX = 0;
-    if (W.FKeyLeft) {
-        W.FPVX = -WalkSpeed;
-        W.FPFacing = -1;
-    }
-    if (W.FKeyRight) {
-        W.FPVX = WalkSpeed;
-        W.FPFacing = +1;
-    }
-
-    if (W.FKeyJump && !W.FJumpLock && W.FPOnGround && !HasHammer) {
-        W.FJumpLock = true;
-        W.FPVY = -JumpSpeed;
-        W.FPOnGround = false;
-        FSynth.CueJump();
-    }
-
-    int Belt = 0;
-    W.FindSurface(W.FPX, W.FPY, SurfaceReach, Belt);
-    if (W.FPOnGround) W.FPVX += BeltPush * Belt;
-
-    W.FPX = std::clamp(W.FPX + W.FPVX * Dt, LeftLimit, RightLimit);
-    const double FromY = W.FPY;
-    W.FPVY += Gravity * Dt;
-    W.FPY += W.FPVY * Dt;
-
-    // Only a surface at or above the soles lands the player: never snapped down.
-    const auto Lands = [&](double S) { return W.FPVY >= 0 && S < NoSurfaceLimit && S <= W.FPY; };
-    double S = W.FindSurface(W.FPX, W.FPY, SurfaceReach, Belt);
-    // A fast fall in a long frame can carry the soles more than the reach
-    // above them past a girder; land on the first surface they passed.
-    const double Drop = W.FPY - FromY;
-    if (!Lands(S) && Drop > SurfaceReachAbove)
-        S = W.FindSurface(W.FPX, FromY + SurfaceReachAbove, Drop - SurfaceReachAbove, Belt);
-    if (Lands(S)) {
-        W.FPY = S;
-        W.FPVY = 0;
-        W.FPOnGround = true;
-    } else {
-        W.FPOnGround = false;
-    }
-
-    if (W.FPY > FallOutY) {
+    if (GetOnLadder()) return true; // climbing starts next frame
+    Walk();
+    FallAndLand(Dt);
+    if (FWorld.FPY > FallOutY) {
         KillPlayer();
         return false;
     }
-
-    if (W.FPOnGround && std::abs(W.FPVX) > WalkAnimMinSpeed) {
-        W.FWalkAnim += WalkAnimRate * Dt;
-        const double Whole = std::floor(W.FWalkAnim);
-        if (W.FWalkAnim - Whole < WalkAnimRate * Dt) FSynth.CueStep(std::fmod(Whole, 2.0) == 1.0);
-    }
+    SoundFootsteps(Dt);
     return true;
+}
+
+void TGame::Climb(double Dt) {
+    FWorld.FPVX = 0;
+    FWorld.FPVY = 0;
+    if (FWorld.FKeyUp) FWorld.FPY -= ClimbSpeed * Dt;
+    if (FWorld.FKeyDown) FWorld.FPY += ClimbSpeed * Dt;
+    FWorld.FWalkAnim += ClimbAnimRate * Dt;
+
+    for (const TLadder& L : FWorld.FLadders) {
+        if (L.Active && std::abs(FWorld.FPX - L.X) < LadderHold &&
+            FWorld.FPY >= L.CurTop - HoldMargin && FWorld.FPY <= L.Bottom + HoldMargin)
+            return;
+    }
+    // Off the band: the ground steps take over and the player falls.
+    FWorld.FPClimbing = false;
+}
+
+bool TGame::GetOnLadder() {
+    const bool HasHammer = FWorld.FHammerTimer > 0;
+    if (HasHammer || !FWorld.FPOnGround || !(FWorld.FKeyUp || FWorld.FKeyDown)) return false;
+    for (const TLadder& L : FWorld.FLadders) {
+        if (!L.Active || std::abs(L.X - FWorld.FPX) >= LadderCatch) continue;
+        const bool Up = FWorld.FKeyUp && FWorld.FPY <= L.Bottom + MountAboveBottom &&
+                        FWorld.FPY > L.CurTop + MountBelowTop;
+        const bool Down =
+            !Up && FWorld.FKeyDown && std::abs(FWorld.FPY - L.CurTop) < MountDownReach;
+        if (!Up && !Down) continue;
+        FWorld.FPX = L.X;
+        FWorld.FPClimbing = true;
+        FWorld.FPOnGround = false;
+        if (Down) FWorld.FPY += MountDownStep;
+        return true;
+    }
+    return false;
+}
+
+void TGame::Walk() {
+    FWorld.FPVX = 0;
+    if (FWorld.FKeyLeft) {
+        FWorld.FPVX = -WalkSpeed;
+        FWorld.FPFacing = -1;
+    }
+    if (FWorld.FKeyRight) {
+        FWorld.FPVX = WalkSpeed;
+        FWorld.FPFacing = +1;
+    }
+
+    const bool HasHammer = FWorld.FHammerTimer > 0;
+    if (FWorld.FKeyJump && !FWorld.FJumpLock && FWorld.FPOnGround && !HasHammer) {
+        FWorld.FJumpLock = true;
+        FWorld.FPVY = -JumpSpeed;
+        FWorld.FPOnGround = false;
+        FSynth.CueJump();
+    }
+
+    // A belt carries only feet that stay on it; it is asked where they stand
+    // before this frame's move.
+    int Belt = 0;
+    FWorld.FindSurface(FWorld.FPX, FWorld.FPY, SurfaceReach, Belt);
+    if (FWorld.FPOnGround) FWorld.FPVX += BeltPush * Belt;
+}
+
+void TGame::FallAndLand(double Dt) {
+    FWorld.FPX = std::clamp(FWorld.FPX + FWorld.FPVX * Dt, LeftLimit, RightLimit);
+    const double FromY = FWorld.FPY;
+    FWorld.FPVY += Gravity * Dt;
+    FWorld.FPY += FWorld.FPVY * Dt;
+
+    // Only a surface at or above the soles lands the player: never snapped down.
+    const auto Lands = [&](double S) {
+        return FWorld.FPVY >= 0 && S < NoSurfaceLimit && S <= FWorld.FPY;
+    };
+    int Belt = 0;
+    double S = FWorld.FindSurface(FWorld.FPX, FWorld.FPY, SurfaceReach, Belt);
+    // A fast fall in a long frame can carry the soles more than the reach
+    // above them past a girder; land on the first surface they passed.
+    const double Drop = FWorld.FPY - FromY;
+    if (!Lands(S) && Drop > SurfaceReachAbove)
+        S = FWorld.FindSurface(FWorld.FPX, FromY + SurfaceReachAbove, Drop - SurfaceReachAbove,
+                               Belt);
+    if (Lands(S)) {
+        FWorld.FPY = S;
+        FWorld.FPVY = 0;
+        FWorld.FPOnGround = true;
+    } else {
+        FWorld.FPOnGround = false;
+    }
+}
+
+void TGame::SoundFootsteps(double Dt) {
+    if (!FWorld.FPOnGround || std::abs(FWorld.FPVX) <= WalkAnimMinSpeed) return;
+    FWorld.FWalkAnim += WalkAnimRate * Dt;
+    const double Whole = std::floor(FWorld.FWalkAnim);
+    // A step at every whole count of the walk, the odd ones on the low note.
+    if (FWorld.FWalkAnim - Whole < WalkAnimRate * Dt) FSynth.CueStep(std::fmod(Whole, 2.0) == 1.0);
 }
