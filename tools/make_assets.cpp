@@ -50,7 +50,6 @@ private:
     TColor FBrushColor = clWhite;
 };
 
-constexpr TColor LadderEdge = 0x0082550F, LadderCore = 0x00FFD750;
 constexpr TColor GirderEdge = 0x00231996, GirderCore = 0x005F55FF;
 
 struct TGirderSpan {
@@ -58,20 +57,6 @@ struct TGirderSpan {
 
     double YAt(double X) const { return Y1 + (Y2 - Y1) * (X - X1) / (X2 - X1); }
 };
-
-// The ladder of the play field: two rails and a rung every 14 px.
-void DrawLadder(TCanvas& Canvas, double X, double Top, double Bottom) {
-    DrawStroke(Canvas, X - 10, Top, X - 10, Bottom, LadderEdge, LadderCore, 1);
-    DrawStroke(Canvas, X + 10, Top, X + 10, Bottom, LadderEdge, LadderCore, 1);
-    for (double Y = Top + 10; Y < Bottom - 4; Y += 14)
-        DrawStroke(Canvas, X - 10, Y, X + 10, Y, LadderEdge, LadderCore, 1);
-}
-
-// A hammer lying on a girder, as the play field shows one.
-void DrawHammer(TCanvas& Canvas, double X, double Y) {
-    DrawStroke(Canvas, X, Y - 12, X, Y + 10, 0x00145A8C, 0x0050D7FF, 2);
-    DrawFrameRect(Canvas, X - 8, Y - 16, X + 8, Y - 8, 0x001E1E96, 0x005A6EFF, 2);
-}
 
 // The title scene, in play-field pixels on a 836 x 470 stage: the name at the
 // top, then girders and ladders climbing to the captive, the ape throwing
@@ -115,7 +100,7 @@ void DrawTitleScene(TCanvas& Canvas) {
     DrawBarrel(Canvas, false, 640, Second.YAt(640) - 24, 0, true);
     DrawHammer(Canvas, 740, Second.YAt(740) - 11);
     DrawFireball(Canvas, 520, Third.YAt(520), 0.8);
-    DrawPlayer(Canvas, 1, 300, Floor.Y1, false, true, 0, 5, SwingTime, 0);
+    DrawPlayer(Canvas, {.X = 300, .Y = Floor.Y1, .HammerTimer = 5}, SwingTime);
 }
 
 // The ape standing, arms out, on a 128 x 128 field.

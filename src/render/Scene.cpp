@@ -112,14 +112,8 @@ void DrawGameOver(TCanvas& Canvas, double GameTime) {
 }
 
 void DrawLadders(TCanvas& Canvas, const TWorld& W) {
-    constexpr TColor Edge = 0x0082550F, Core = 0x00FFD750;
-    for (const TLadder& L : W.FLadders) {
-        if (!L.Active) continue;
-        DrawStroke(Canvas, L.X - 10, L.CurTop, L.X - 10, L.Bottom, Edge, Core, 1);
-        DrawStroke(Canvas, L.X + 10, L.CurTop, L.X + 10, L.Bottom, Edge, Core, 1);
-        for (double Y = L.CurTop + 10; Y < L.Bottom - 4; Y += 14)
-            DrawStroke(Canvas, L.X - 10, Y, L.X + 10, Y, Edge, Core, 1);
-    }
+    for (const TLadder& L : W.FLadders)
+        if (L.Active) DrawLadder(Canvas, L.X, L.CurTop, L.Bottom);
 }
 
 void DrawGirders(TCanvas& Canvas, const TWorld& W) {
@@ -160,11 +154,8 @@ void DrawRivets(TCanvas& Canvas, const TWorld& W) {
 }
 
 void DrawHammers(TCanvas& Canvas, const TWorld& W) {
-    for (const TItem& I : W.FItems) {
-        if (!I.Active) continue;
-        DrawStroke(Canvas, I.X, I.Y - 12, I.X, I.Y + 10, 0x00145A8C, 0x0050D7FF, 2);
-        DrawFrameRect(Canvas, I.X - 8, I.Y - 16, I.X + 8, I.Y - 8, 0x001E1E96, 0x005A6EFF, 2);
-    }
+    for (const TItem& I : W.FItems)
+        if (I.Active) DrawHammer(Canvas, I.X, I.Y);
 }
 
 void DrawHazards(TCanvas& Canvas, const TWorld& W) {
@@ -212,8 +203,10 @@ void DrawPlayField(TCanvas& Canvas, const TWorld& W) {
     DrawGorvald(Canvas, W.FGorvaldX, W.FGorvaldY + W.FGorvaldFallY, W.FGorvaldFalling, W.FGameTime);
     DrawHazards(Canvas, W);
     if (W.FPAlive)
-        DrawPlayer(Canvas, W.FPFacing, W.FPX, W.FPY, W.FPClimbing, W.FPOnGround, W.FWalkAnim,
-                   W.FHammerTimer, W.FGameTime, W.FPVX);
+        DrawPlayer(Canvas,
+                   {W.FPX, W.FPY, W.FPFacing, W.FPClimbing, W.FPOnGround, W.FWalkAnim,
+                    W.FHammerTimer, W.FPVX},
+                   W.FGameTime);
     DrawParticles(Canvas, W);
 }
 } // namespace

@@ -85,20 +85,21 @@ void DrawVelka(TCanvas& Canvas, double X, double Y, double GameTime) {
     if (Frac(1.2 * GameTime) > 0.45) DrawText(Canvas, u"HELP!", X + 18, Y - 36, 7.5, 0x00E6AAFF);
 }
 
-void DrawPlayer(TCanvas& Canvas, int Facing, double X, double Y, bool Climbing, bool OnGround,
-                double WalkAnim, double HammerTimer, double GameTime, double PVX) {
+void DrawPlayer(TCanvas& Canvas, const TPlayerPose& Pose, double GameTime) {
+    const double X = Pose.X, Y = Pose.Y;
+    const int Facing = Pose.Facing;
     constexpr TPair Blue = {0x00AF5019, 0x00FFC35F};
     constexpr TPair Red = {0x001919A0, 0x005555FF};
     constexpr TPair Face = {0x003C6496, 0x0096C8FF};
     constexpr TPair Handle = {0x00146496, 0x005AE1FF};
 
     double Swing; // how far the feet spread (negative: the legs cross)
-    if (Climbing)
-        Swing = 4 * std::sin(2 * WalkAnim);
-    else if (!OnGround)
+    if (Pose.Climbing)
+        Swing = 4 * std::sin(2 * Pose.WalkAnim);
+    else if (!Pose.OnGround)
         Swing = 6;
-    else if (std::fabs(PVX) > 10)
-        Swing = 6 * std::sin(2 * WalkAnim);
+    else if (std::fabs(Pose.PVX) > 10)
+        Swing = 6 * std::sin(2 * Pose.WalkAnim);
     else
         Swing = 0;
 
@@ -110,7 +111,7 @@ void DrawPlayer(TCanvas& Canvas, int Facing, double X, double Y, bool Climbing, 
     Frame(Canvas, X - 5, Y - 31, X + 5, Y - 23, Face, 2);
     Stroke(Canvas, X - 6, Y - 31, X + 6 + 4 * Facing, Y - 31, Red, 2); // the cap's peak leads
 
-    if (HammerTimer > 0) {
+    if (Pose.HammerTimer > 0) {
         // Struck down in front for half of each swing, raised overhead for the other.
         const bool Struck = std::sin(20 * GameTime) > 0;
         const double Hx = Struck ? X + 24 * Facing : X;
@@ -120,6 +121,19 @@ void DrawPlayer(TCanvas& Canvas, int Facing, double X, double Y, bool Climbing, 
     } else {
         Stroke(Canvas, X, Y - 20, X + (0.5 * Swing + 7) * Facing, Y - 14, Red, 2);
     }
+}
+
+void DrawLadder(TCanvas& Canvas, double X, double Top, double Bottom) {
+    constexpr TPair Rail = {0x0082550F, 0x00FFD750};
+    Stroke(Canvas, X - 10, Top, X - 10, Bottom, Rail, 1);
+    Stroke(Canvas, X + 10, Top, X + 10, Bottom, Rail, 1);
+    for (double Y = Top + 10; Y < Bottom - 4; Y += 14)
+        Stroke(Canvas, X - 10, Y, X + 10, Y, Rail, 1);
+}
+
+void DrawHammer(TCanvas& Canvas, double X, double Y) {
+    Stroke(Canvas, X, Y - 12, X, Y + 10, {0x00145A8C, 0x0050D7FF}, 2);
+    Frame(Canvas, X - 8, Y - 16, X + 8, Y - 8, {0x001E1E96, 0x005A6EFF}, 2);
 }
 
 void DrawBarrel(TCanvas& Canvas, bool Blue, double X, double Y, double Spin, bool OnLadder) {

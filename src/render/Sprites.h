@@ -2,8 +2,7 @@
 // frames with a few labels and single pixels, placed by its anchor (X, Y): the
 // bottom centre of the figure, where it stands or touches the ground. Later
 // parts of a figure cover earlier ones. The figures that animate by the game
-// clock take GameTime (the world's FGameTime) as their last argument, and the
-// player also the horizontal speed PVX (FPVX) that tells walking from standing.
+// clock take GameTime (the world's FGameTime) as their last argument.
 // None of them changes anything but the canvas.
 #pragma once
 
@@ -16,10 +15,24 @@ void DrawGorvald(TCanvas& Canvas, double X, double Y, bool Falling, double GameT
 
 void DrawVelka(TCanvas& Canvas, double X, double Y, double GameTime);
 
-// Facing: +1 right, -1 left. HammerTimer above 0 draws the swinging hammer in
-// place of the arm.
-void DrawPlayer(TCanvas& Canvas, int Facing, double X, double Y, bool Climbing, bool OnGround,
-                double WalkAnim, double HammerTimer, double GameTime, double PVX);
+// The player as the world holds it (FPX, FPY, FPFacing, FPClimbing,
+// FPOnGround, FWalkAnim, FHammerTimer, FPVX).
+struct TPlayerPose {
+    double X = 0, Y = 0;
+    int Facing = +1; // +1 right, -1 left
+    bool Climbing = false, OnGround = true;
+    double WalkAnim = 0;    // the walk and climb phase that swings the legs
+    double HammerTimer = 0; // above 0: the swinging hammer in place of the arm
+    double PVX = 0;         // the horizontal speed, which tells walking from standing
+};
+
+void DrawPlayer(TCanvas& Canvas, const TPlayerPose& Pose, double GameTime);
+
+// A ladder: two rails from Top down to Bottom and a rung every 14 px.
+void DrawLadder(TCanvas& Canvas, double X, double Top, double Bottom);
+
+// A hammer lying on the stage, (X, Y) the middle of its handle.
+void DrawHammer(TCanvas& Canvas, double X, double Y);
 
 // Rolling, a ring with one spoke at angle Spin; on a ladder, seen end-on.
 // Leaves the brush clear after drawing the ring.

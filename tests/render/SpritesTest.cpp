@@ -25,23 +25,19 @@ std::vector<TLine> CoreLines(const TRecordingCanvas& Canvas, TColor Color, int W
     return Result;
 }
 
-struct TPose {
-    int Facing = 1;
-    bool Climbing = false, OnGround = true;
-    double WalkAnim = 0, HammerTimer = 0, GameTime = 0, PVX = 0;
-};
-
-TRecordingCanvas Player(const TPose& P) {
+// The player in Pose, standing at (100, 200).
+TRecordingCanvas Player(TPlayerPose Pose, double GameTime = 0) {
+    Pose.X = 100;
+    Pose.Y = 200;
     TRecordingCanvas Canvas;
-    DrawPlayer(Canvas, P.Facing, 100, 200, P.Climbing, P.OnGround, P.WalkAnim, P.HammerTimer,
-               P.GameTime, P.PVX);
+    DrawPlayer(Canvas, Pose, GameTime);
     return Canvas;
 }
 
 TEST(PlayerSpriteTest, FeetByPose) {
     struct TCase {
         const char* Name;
-        TPose Pose;
+        TPlayerPose Pose;
         int LeftFoot, RightFoot;
     };
     const TCase Cases[] = {
@@ -65,7 +61,7 @@ TEST(PlayerSpriteTest, FeetByPose) {
 
 TEST(PlayerSpriteTest, CapAndArmLeadInTheFacingDirection) {
     struct TCase {
-        TPose Pose;
+        TPlayerPose Pose;
         int CapEnd, ArmEnd;
     };
     const TCase Cases[] = {
@@ -88,7 +84,7 @@ TEST(PlayerSpriteTest, HammerOnlyWhileTimeIsLeft) {
     EXPECT_FALSE(NoTime.HasLineIn(Handle));
     EXPECT_EQ(CoreLines(NoTime, PlayerRed, 2).back(), (TLine{100, 180, 107, 186, PlayerRed, 2}));
 
-    const TRecordingCanvas Holding = Player({.HammerTimer = 1e-6, .GameTime = 3 * pi / 40});
+    const TRecordingCanvas Holding = Player({.HammerTimer = 1e-6}, 3 * pi / 40);
     EXPECT_TRUE(Holding.HasLineIn(Handle));
     EXPECT_EQ(CoreLines(Holding, PlayerRed, 2).size(), 5u + 4u); // no arm; the head frame
 }
@@ -106,8 +102,7 @@ TEST(PlayerSpriteTest, HammerStrikesInFrontThenRisesOverhead) {
         {1, 0, 100, 156},            // sin 0 is not above 0
     };
     for (const TCase& C : Cases) {
-        const TRecordingCanvas Canvas =
-            Player({.Facing = C.Facing, .HammerTimer = 3, .GameTime = C.GameTime});
+        const TRecordingCanvas Canvas = Player({.Facing = C.Facing, .HammerTimer = 3}, C.GameTime);
         const std::vector<TLine> HandleLine = CoreLines(Canvas, Handle, 2);
         ASSERT_EQ(HandleLine.size(), 1u);
         EXPECT_EQ(HandleLine[0], (TLine{100, 182, C.Hx, C.Hy, Handle, 2}));
