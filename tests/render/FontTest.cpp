@@ -157,19 +157,23 @@ TEST(FontTest, CentredTextStartsAtHalfTheRestOfThePicture) {
 
 TEST(FontTest, ShadowIsAFringeLeftAndRightUnderTheText) {
     constexpr TColor Shade = 0x00010203;
+    // "I" is one upright in the middle of its cell: at 55 for the cell from 50.
     TRecordingCanvas Shadowed;
-    DrawTextShadow(Shadowed, u"HI", 50, 20, 10, Shade, Ink);
+    DrawTextShadow(Shadowed, u"I", 50, 20, 10, Shade, Ink);
+    EXPECT_EQ(Shadowed.Lines(), (std::vector<TLine>{{54, 20, 54, 40, Shade, 2},
+                                                    {56, 20, 56, 40, Shade, 2},
+                                                    {55, 20, 55, 40, Ink, 2}}));
 
-    TRecordingCanvas Expected;
-    DrawText(Expected, u"HI", 49, 20, 10, Shade);
-    DrawText(Expected, u"HI", 51, 20, 10, Shade);
-    DrawText(Expected, u"HI", 50, 20, 10, Ink);
-    EXPECT_EQ(Shadowed.Lines(), Expected.Lines());
-
-    TRecordingCanvas CentredShadow, CentredExpected;
-    DrawTextShadowCentered(CentredShadow, u"GAME OVER", 310, 24, Shade, Ink);
-    DrawTextShadow(CentredExpected, u"GAME OVER", 360.8, 310, 24, Shade, Ink);
-    EXPECT_EQ(CentredShadow.Lines(), CentredExpected.Lines());
+    // "GAME OVER" at 24 is 302.4 wide, so centred its first cell starts at
+    // 360.8: G's top bar, 24 long, once each a pixel left and right, then on top.
+    TRecordingCanvas Centred;
+    DrawTextShadowCentered(Centred, u"GAME OVER", 310, 24, Shade, Ink);
+    const std::vector<TLine> Lines = Centred.Lines();
+    ASSERT_EQ(Lines.size() % 3, 0u);
+    const std::size_t Pass = Lines.size() / 3;
+    EXPECT_EQ(Lines[0], (TLine{360, 310, 384, 310, Shade, 2}));    // 359.8 to 383.8
+    EXPECT_EQ(Lines[Pass], (TLine{362, 310, 386, 310, Shade, 2})); // 361.8 to 385.8
+    EXPECT_EQ(Lines[2 * Pass], (TLine{361, 310, 385, 310, Ink, 2}));
 }
 
 TEST(FontTest, EmptyTextDrawsNothing) {

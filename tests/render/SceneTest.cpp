@@ -328,6 +328,22 @@ TEST(SceneTest, DeadPlayerIsNotDrawnButTheBurstIs) {
     EXPECT_EQ(Sparks, (std::vector<TPixel>{{310, 400, 0x00123456}, {311, 400, 0x00123456}}));
 }
 
+// An active hazard of Kind at rest at (X, Y), its spin 0.
+THazard StillHazard(std::uint8_t Kind, double X, double Y) {
+    return {.Active = true,
+            .Kind = Kind,
+            .X = X,
+            .Y = Y,
+            .VX = 0,
+            .VY = 0,
+            .Radius = 11,
+            .Dir = 1,
+            .OnLadder = false,
+            .LadderEndY = 0,
+            .Scored = false,
+            .Spin = 0};
+}
+
 TEST(SceneTest, InactiveSlotsAndUnknownKindsDrawNothing) {
     TWorld W = Playing();
     W.FPAlive = false;
@@ -335,8 +351,9 @@ TEST(SceneTest, InactiveSlotsAndUnknownKindsDrawNothing) {
     const std::size_t Empty = Render(W).Calls.size();
     W.FLadders[0] = {false, 100, 100, 200, false, 100};
     W.FGirders[0] = {false, 100, 100, 300, 100, 0, NoGap, NoGap};
-    W.FHazards[0] = {false, hkBarrel, 100, 100, 0, 0, 11, 1, false, 0, false, 0};
-    W.FHazards[1] = {true, 7, 100, 100, 0, 0, 11, 1, false, 0, false, 0};
+    W.FHazards[0] = StillHazard(hkBarrel, 100, 100);
+    W.FHazards[0].Active = false;
+    W.FHazards[1] = StillHazard(7, 100, 100);
     W.FParticles[0] = {false, 10, 10, 0, 0, 1, 0x00123456};
     W.FRivets[0] = {true, true, 335, 575}; // pulled
     EXPECT_EQ(Render(W).Calls.size(), Empty);
@@ -354,8 +371,8 @@ TEST(SceneTest, PlayFieldLayersInOrder) {
     W.FVelkaY = 125;
     W.FGorvaldX = 220;
     W.FGorvaldY = 195;
-    W.FHazards[0] = {true, hkSpring, 300, 400, 0, 0, 11, 1, false, 0, false, 0};
-    W.FHazards[1] = {true, hkTray, 500, 400, 0, 0, 11, 1, false, 0, false, 0};
+    W.FHazards[0] = StillHazard(hkSpring, 300, 400);
+    W.FHazards[1] = StillHazard(hkTray, 500, 400);
     W.FPX = 225;
     W.FPY = 705;
     W.FParticles[0] = {true, 10, 40, 0, 0, 1, 0x00123456}; // inside the status line

@@ -1,3 +1,4 @@
+#include "support/ActiveCount.h"
 #include "support/GameFixture.h"
 
 #include <cstdint>
@@ -6,13 +7,6 @@
 namespace {
 
 using Flow = TGameFixture;
-
-int ActiveParticles(const TWorld& World) {
-    int Count = 0;
-    for (const TParticle& P : World.FParticles)
-        Count += P.Active ? 1 : 0;
-    return Count;
-}
 
 TEST_F(Flow, AStartKeyBeginsAGameWhoseStageIsBuiltOnlyAfterTheIntro) {
     World.FScore = 999;
@@ -134,7 +128,7 @@ TEST_F(Flow, DeathFreezesTheStageWhileTheBurstFliesOn) {
     EXPECT_EQ(World.FGorvaldThrowTimer, ThrowTimer);
     EXPECT_NE(World.FParticles[0].X, Spark.X);
     Run(20, 0.05); // a second later every spark of the burst is gone
-    EXPECT_EQ(ActiveParticles(World), 0);
+    EXPECT_EQ(ActiveCount(World.FParticles), 0);
 }
 
 TEST_F(Flow, KillPlayerTwiceTakesOneLifeAndMakesOneBurst) {
@@ -146,7 +140,7 @@ TEST_F(Flow, KillPlayerTwiceTakesOneLifeAndMakesOneBurst) {
     Game.KillPlayer();
     EXPECT_EQ(World.FLives, 2);
     EXPECT_FALSE(World.FPAlive);
-    EXPECT_EQ(ActiveParticles(World), 35);
+    EXPECT_EQ(ActiveCount(World.FParticles), 35);
     EXPECT_EQ(World.FParticles[0].X, 400);
     EXPECT_EQ(World.FParticles[0].Y, 586);
     EXPECT_EQ(World.FParticles[34].Color, 0x005A5AFFu);

@@ -2,6 +2,7 @@
 // a few girders, the hazard under test and a player parked where nothing can
 // reach it (or placed on a ladder of its own, where it hangs in the air without
 // moving, at exactly the height a test needs).
+#include "support/ActiveCount.h"
 #include "support/GameFixture.h"
 
 #include <cmath>
@@ -46,20 +47,6 @@ protected:
             ++Slot;
         World.SpawnHazard(Kind, Dir, X, Y);
         return World.FHazards[Slot];
-    }
-
-    int ActiveHazards() const {
-        int N = 0;
-        for (const THazard& H : World.FHazards)
-            N += H.Active;
-        return N;
-    }
-
-    int ActiveParticles() const {
-        int N = 0;
-        for (const TParticle& P : World.FParticles)
-            N += P.Active;
-        return N;
     }
 };
 
@@ -211,10 +198,10 @@ TEST_F(HazardsTest, OilDrumTurnsOnlyBlueBarrelsIntoOneFireball) {
         Frame(0.05); // 188 - 4.75: into the zone
         EXPECT_FALSE(B.Active);
         if (Kind == hkBarrel) {
-            EXPECT_EQ(ActiveHazards(), 0);
+            EXPECT_EQ(ActiveCount(World.FHazards), 0);
             continue;
         }
-        ASSERT_EQ(ActiveHazards(), 1);
+        ASSERT_EQ(ActiveCount(World.FHazards), 1);
         const THazard& F = World.FHazards[0];
         EXPECT_EQ(F.Kind, hkFireball);
         EXPECT_DOUBLE_EQ(F.X, 195);
@@ -517,7 +504,7 @@ TEST_F(HazardsTest, SmashBeatsJumpOverAndContactInTheSameFrame) {
             EXPECT_EQ(World.FScore, 500);
             EXPECT_FALSE(B.Scored);
             EXPECT_TRUE(World.FPAlive);
-            EXPECT_EQ(ActiveParticles(), 18);
+            EXPECT_EQ(ActiveCount(World.FParticles), 18);
             for (const TParticle& P : World.FParticles)
                 if (P.Active) {
                     EXPECT_EQ(P.Color, 0x0046DCFFu);
@@ -681,7 +668,7 @@ TEST_F(HazardsTest, ApeThrowsBarrelsOn25MAndSpringsOn75M) {
         const double Draws[] = {C.Draw};
         if (C.Stage == 0) World.FRandom.Queue(Draws, 1);
         Frame(Dt);
-        ASSERT_EQ(ActiveHazards(), 1) << "stage " << C.Stage;
+        ASSERT_EQ(ActiveCount(World.FHazards), 1) << "stage " << C.Stage;
         const THazard& H = World.FHazards[0];
         const double Gravity = C.Kind == hkSpring ? 680 : 580;
         EXPECT_EQ(H.Kind, C.Kind) << "draw " << C.Draw;
@@ -709,7 +696,7 @@ TEST_F(HazardsTest, ThrowIntervalShrinksWithTheLoopDownToItsFloor) {
         EXPECT_DOUBLE_EQ(World.FGorvaldThrowTimer, C.Interval) << "loop " << C.Loop;
         Frame(0.05);
         EXPECT_DOUBLE_EQ(World.FGorvaldThrowTimer, C.Interval - 0.05);
-        EXPECT_EQ(ActiveHazards(), 1);
+        EXPECT_EQ(ActiveCount(World.FHazards), 1);
     }
 }
 
@@ -721,7 +708,7 @@ TEST_F(HazardsTest, ApeDoesNotThrowOn50MOr100M) {
         World.FGorvaldThrowTimer = 0.01;
         Run(100, 0.05);
         EXPECT_EQ(World.FGorvaldThrowTimer, 0.01) << "stage " << Stage;
-        EXPECT_EQ(ActiveHazards(), 0) << "stage " << Stage;
+        EXPECT_EQ(ActiveCount(World.FHazards), 0) << "stage " << Stage;
         EXPECT_EQ(static_cast<TGorvaldGameState>(World.FState), gsPlaying);
     }
 }
@@ -732,7 +719,7 @@ TEST_F(HazardsTest, ThrowIntoAFullArrayIsLostButTheTimerRestarts) {
     World.FStageIdx = 0;
     World.FGorvaldThrowTimer = 0.01;
     Frame(0.05);
-    EXPECT_EQ(ActiveHazards(), MaxHazards);
+    EXPECT_EQ(ActiveCount(World.FHazards), MaxHazards);
     for (const THazard& H : World.FHazards)
         EXPECT_EQ(H.Kind, hkFireball);
     EXPECT_DOUBLE_EQ(World.FGorvaldThrowTimer, 3.0);

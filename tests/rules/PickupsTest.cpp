@@ -1,3 +1,4 @@
+#include "support/ActiveCount.h"
 #include "support/GameFixture.h"
 
 #include <cmath>
@@ -17,13 +18,6 @@ protected:
         World.FBonusAccum = -1e9;
         World.FNextExtraLife = 1000000;
         World.FScore = 0;
-    }
-
-    int ActiveParticles() const {
-        int Count = 0;
-        for (const TParticle& P : World.FParticles)
-            Count += P.Active ? 1 : 0;
-        return Count;
     }
 
     // Audio long enough for the hammer tune's timer to move while its gate is open.
@@ -60,7 +54,7 @@ TEST_F(Pickups, BurstUsesOnlyFreeSlotsAndSoundsEvenWhenNoneIsFree) {
     World.FParticles[5].Active = true;   // free slots need not be contiguous
     World.FParticles[25].Active = false; // 20 free in all
     Game.SpawnBurst(35, 0x005A5AFF, 10, 10);
-    EXPECT_EQ(ActiveParticles(), MaxParticles);
+    EXPECT_EQ(ActiveCount(World.FParticles), MaxParticles);
     EXPECT_EQ(World.FParticles[25].Color, 0x005A5AFFu);
     EXPECT_EQ(World.FParticles[5].Color, clWhite);
     EXPECT_GT(Synth.Voices().ExplosionEnv, 0);
@@ -157,7 +151,7 @@ TEST_F(Pickups, PullingARivetPaysOpensAHoleAndDropsThePlayerThrough) {
         EXPECT_EQ(World.FScore, 100);
         EXPECT_EQ(World.FGirders[1].GapLeft, 317);
         EXPECT_EQ(World.FGirders[1].GapRight, 353);
-        EXPECT_EQ(ActiveParticles(), 10);
+        EXPECT_EQ(ActiveCount(World.FParticles), 10);
         EXPECT_EQ(World.FParticles[0].X, 335);
         EXPECT_EQ(World.FParticles[0].Y, 575);
         EXPECT_EQ(World.FParticles[9].Color, 0x003CE6FFu);

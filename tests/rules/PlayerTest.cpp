@@ -151,19 +151,17 @@ TEST_F(Player, ABeltCarriesAStandingPlayerWithFootsteps) {
 }
 
 TEST_F(Player, FootstepsAlternateTheirPitchWithTheWholePartOfTheWalkPhase) {
+    // A second of walking from phase 0.5 at 9 phases a second: a step at each
+    // of the whole phases 1 to 9, the odd ones low (260 Hz), the even high.
     StandAt(300, 705);
     World.FWalkAnim = 0.5;
-    int Steps = 0;
+    std::vector<double> Pitches;
     for (int I = 0; I < 120; ++I) {
         const double Before = std::floor(World.FWalkAnim);
         Frame(Fast, {.Right = true});
-        const double After = std::floor(World.FWalkAnim);
-        if (After != Before) {
-            ++Steps;
-            EXPECT_EQ(Synth.Voices().StepFreq, std::fmod(After, 2) == 1 ? 260 : 320);
-        }
+        if (std::floor(World.FWalkAnim) != Before) Pitches.push_back(Synth.Voices().StepFreq);
     }
-    EXPECT_EQ(Steps, 9);
+    EXPECT_EQ(Pitches, (std::vector<double>{260, 320, 260, 320, 260, 320, 260, 320, 260}));
     EXPECT_NEAR(World.FWalkAnim, 9.5, 1e-9);
 }
 

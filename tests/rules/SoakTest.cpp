@@ -5,6 +5,7 @@
 // hazards of late loops all come round. After every frame the whole world is
 // checked: numbers finite and near the picture, the state machine taking only
 // its own transitions, lives and score moving only as the rules allow.
+#include "support/ActiveCount.h"
 #include "support/GameFixture.h"
 
 #include <algorithm>
@@ -33,14 +34,6 @@ struct TSnapshot {
     int Girders, Ladders, Lifts;
     bool CaptiveReached, RivetsLeft;
 };
-
-template <class TArray>
-int CountActive(const TArray& Records) {
-    int N = 0;
-    for (const auto& R : Records)
-        N += R.Active;
-    return N;
-}
 
 bool Finite(double V) {
     return std::isfinite(V);
@@ -73,9 +66,9 @@ protected:
                 W.FStageIdx,
                 W.FLoop,
                 W.FWalkAnim,
-                CountActive(W.FGirders),
-                CountActive(W.FLadders),
-                CountActive(W.FElevators),
+                ActiveCount(W.FGirders),
+                ActiveCount(W.FLadders),
+                ActiveCount(W.FElevators),
                 std::hypot(W.FPX - W.FVelkaX, W.FPY - W.FVelkaY) < 34,
                 RivetsLeft};
     }

@@ -37,12 +37,15 @@ TEST(SpawnHazard, KindsGetTheirRadiusAndLoopSpeeds) {
 }
 
 TEST(SpawnHazard, SpinIsOneDrawTimesSixPointTwoEight) {
-    for (double Draw : {0.0, 0.5, 0.9999999}) {
+    struct TCase {
+        double Draw, Spin;
+    };
+    for (const TCase C : {TCase{0.0, 0.0}, TCase{0.5, 3.14}, TCase{0.9999999, 6.279999372}}) {
         TWorld World;
-        World.FRandom.Queue(&Draw, 1);
+        World.FRandom.Queue(&C.Draw, 1);
         World.SpawnHazard(hkBarrel, +1, 0, 0);
         EXPECT_EQ(World.FRandom.Draws(), 1u);
-        EXPECT_DOUBLE_EQ(World.FHazards[0].Spin, Draw * 6.28);
+        EXPECT_NEAR(World.FHazards[0].Spin, C.Spin, 1e-12) << C.Draw;
         EXPECT_LT(World.FHazards[0].Spin, 6.28);
     }
 }

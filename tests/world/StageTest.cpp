@@ -1,3 +1,4 @@
+#include "support/ActiveCount.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -129,14 +130,6 @@ const std::vector<TStageCase>& StageCases() {
     return Cases;
 }
 
-template <class TRecord, std::size_t N>
-int ActiveCount(const std::array<TRecord, N>& Records) {
-    int Count = 0;
-    for (const TRecord& R : Records)
-        Count += R.Active ? 1 : 0;
-    return Count;
-}
-
 // A world whose every slot is active and holds junk, as after a long game.
 void FillWithJunk(TWorld& World) {
     for (auto& G : World.FGirders)
@@ -146,7 +139,18 @@ void FillWithJunk(TWorld& World) {
     for (auto& E : World.FElevators)
         E = {true, 1, 2, 3, 1, 4, 5};
     for (auto& H : World.FHazards)
-        H = {true, hkSpring, 1, 2, 3, 4, 5, 1, true, 6, true, 7};
+        H = {.Active = true,
+             .Kind = hkSpring,
+             .X = 1,
+             .Y = 2,
+             .VX = 3,
+             .VY = 4,
+             .Radius = 5,
+             .Dir = 1,
+             .OnLadder = true,
+             .LadderEndY = 6,
+             .Scored = true,
+             .Spin = 7};
     for (auto& I : World.FItems)
         I = {true, 1, 2};
     for (auto& R : World.FRivets)
