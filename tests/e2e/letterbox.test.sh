@@ -38,7 +38,7 @@ pillarboxed() {
         [ "$(count_colour "$1" $((w - 266)) "$h" 133 0 $TITLE_RED)" -gt 200 ]
 }
 
-start_game "$GORVALD"
+start_game
 wait_main_window 60
 
 resize_to 1280 1024 # scale 1.25: bars of 32 rows

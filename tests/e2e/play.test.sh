@@ -4,7 +4,7 @@
 # while Right is held, and Escape ending the program with status 0.
 . "$(dirname "$0")/lib.sh"
 
-start_game "$GORVALD"
+start_game
 wait_main_window 60
 focus_game
 wait_until 30 title title_shown
