@@ -42,6 +42,24 @@ TEST_F(Flow, HoldingTheStartKeyStartsOneGameAndDoesNotJump) {
     EXPECT_EQ(World.FHighScore, 20000);
 }
 
+TEST_F(Flow, TheStartKeyBeginsAGameOnlyWhileOneIsAwaited) {
+    for (TGorvaldGameState State : {gsAttract, gsGameOver}) {
+        World.FState = State;
+        World.FJumpLock = false;
+        Frame(0.05, {.Start = true});
+        EXPECT_EQ(World.FState, gsStageIntro) << int(State);
+        EXPECT_EQ(World.FLives, 3);
+    }
+    PlayStage(0);
+    RemoveHazards();
+    World.FLives = 2;
+    World.FScore = 500;
+    Frame(0.05, {.Start = true});
+    EXPECT_EQ(World.FState, gsPlaying);
+    EXPECT_EQ(World.FLives, 2);
+    EXPECT_EQ(World.FScore, 500);
+}
+
 TEST_F(Flow, BonusTicksEvery2Point2SecondsDroppingTheExcess) {
     PlayStage(3);
     RemoveHazards();
