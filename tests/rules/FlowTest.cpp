@@ -54,6 +54,7 @@ TEST_F(Flow, TheStartKeyBeginsAGameOnlyWhileOneIsAwaited) {
     RemoveHazards();
     World.FLives = 2;
     World.FScore = 500;
+    World.FJumpLock = false; // no press is being held
     Frame(0.05, {.Start = true});
     EXPECT_EQ(World.FState, gsPlaying);
     EXPECT_EQ(World.FLives, 2);
