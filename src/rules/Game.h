@@ -44,7 +44,7 @@ private:
     void CountDownHammer(double Dt);      // Pickups.cpp
     void MoveLadders();                   // Hazards.cpp
     void MoveLifts(double Dt);            // Hazards.cpp
-    bool MovePlayer(double Dt);           // Player.cpp, in the four steps below
+    bool MovePlayer(double Dt);           // Player.cpp, in the steps below
     void PickUpHammers();                 // Pickups.cpp
     bool PullRivets();                    // Pickups.cpp; true while any rivet was in place
     bool TestStageClear(bool RivetsLeft); // Flow.cpp

@@ -231,8 +231,9 @@ struct TWorld {
 
     // Surface queries: pure functions of the world.
     static double GirderYAt(const TGirder& Girder, double X);
-    // The highest girder or lift surface from Y - SurfaceReachAbove to Y + MaxDrop at X, or
-    // NoSurface. Conveyor gets the girder's belt direction (0 for a lift or none).
+    // The highest girder or lift surface from Y - SurfaceReachAbove to
+    // Y + MaxDrop at X, or NoSurface. Conveyor gets the girder's belt direction
+    // (0 for a lift or none).
     double FindSurface(double X, double Y, double MaxDrop, int& Conveyor) const;
 
     // The only way a hazard enters the world; dropped silently when full.
