@@ -1,7 +1,12 @@
 # Picks the platform backend for the target system and adds its sources and
-# libraries to gorvald_platform: sdl/ (SDL2 and cairo) on Linux and any other
-# system SDL runs on.
-set(GORVALD_BACKEND sdl)
+# libraries to gorvald_platform: web/ (the browser's own canvas, Web Audio and
+# key events, through emscripten) when building with emscripten; sdl/ (SDL2
+# and cairo) on Linux and any other system SDL runs on.
+if(EMSCRIPTEN)
+  set(GORVALD_BACKEND web)
+else()
+  set(GORVALD_BACKEND sdl)
+endif()
 file(GLOB GORVALD_BACKEND_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/platform/${GORVALD_BACKEND}/*.cpp)
 target_sources(gorvald_platform PRIVATE ${GORVALD_BACKEND_SOURCES})
@@ -14,4 +19,24 @@ if(GORVALD_BACKEND STREQUAL sdl)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   target_link_libraries(gorvald_platform PUBLIC PkgConfig::SDL2 PkgConfig::CAIRO
                                                 PkgConfig::FONTCONFIG)
+elseif(GORVALD_BACKEND STREQUAL web)
+  set(GORVALD_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/src/platform/web/Gorvald.js)
+  # Asyncify lets the program wait for the browser (the next animation frame,
+  # a decoded picture, the audio worklet) in the middle of its own loops, so
+  # the frame loop stays the desktop's. The page starts main() itself
+  # (gorvaldRun in Gorvald.js) to learn when it has returned.
+  add_library(gorvald_web INTERFACE)
+  target_link_options(gorvald_web INTERFACE
+    --js-library=${GORVALD_WEB_LIBRARY}
+    -sASYNCIFY
+    "-sASYNCIFY_IMPORTS=[gorvald_wait,gorvald_audio_open,gorvald_png_decode]"
+    -sMODULARIZE=1
+    -sEXPORT_NAME=Gorvald
+    -sINVOKE_RUN=0
+    -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web
+    "-sEXPORTED_RUNTIME_METHODS=[callMain]")
+  set_property(TARGET gorvald_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${GORVALD_WEB_LIBRARY})
+  # Every program that opens a window or a sound links gorvald_web; the rooms
+  # themselves do not need it.
 endif()

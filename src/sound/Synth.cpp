@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <utility>
@@ -83,6 +83,16 @@ std::uint32_t NextNoise(std::uint32_t Seed) {
     return (Seed >> 1) ^ ((0u - (Seed & 1)) & 0xD0000001u);
 }
 
+// std::bit_cast, which emscripten's standard library (the web build) lacks;
+// the copy compiles to a register move.
+template <class To, class From>
+To BitCast(const From& Value) {
+    static_assert(sizeof(To) == sizeof(From));
+    To Result;
+    std::memcpy(&Result, &Value, sizeof Result);
+    return Result;
+}
+
 // sin(X) for 0 <= X <= 2 pi within 1e-15 of std::sin (3.3e-16 at worst over
 // 3 x 10^8 angles), several times quicker in a loop the compiler vectorises:
 // X less the nearest multiple of pi (in two parts, the first subtraction
@@ -103,8 +113,8 @@ double QuickSine(double X) {
     const double R4 = R2 * R2, R8 = R4 * R4;
     const double Odd = (C3 + R2 * C5) + R4 * (C7 + R2 * C9) +
                        R8 * ((C11 + R2 * C13) + R4 * (C15 + R2 * C17) + R8 * (C19 + R2 * C21));
-    const std::uint64_t Flip = std::bit_cast<std::uint64_t>(Shifted) << 63;
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(R + R * R2 * Odd) ^ Flip);
+    const std::uint64_t Flip = BitCast<std::uint64_t>(Shifted) << 63;
+    return BitCast<double>(BitCast<std::uint64_t>(R + R * R2 * Odd) ^ Flip);
 }
 
 // The quick sine moves the step voice's term by at most 0.064 x 1e-15 and a

@@ -1,0 +1,533 @@
+// The browser side of the web backend, linked with --js-library. It keeps
+// everything the page's APIs need between calls: the window canvases and
+// their event queues, the held-key table, the audio context and the scratch
+// canvas that pictures are composed on. All of it hangs off one object of the
+// module instance, so a second run of the game on the same page starts clean.
+
+mergeInto(LibraryManager.library, {
+  $GW__deps: ['$Asyncify'],
+  $GW__postset: 'GW.init();',
+  $GW: {
+    windows: {},    // id -> {canvas, ctx, queue, resizable, width, height}
+    nextId: 1,
+    held: {},       // virtual-key code -> true while down
+    swallowed: {},  // keys held when the events were dropped: ignored until let go
+    focused: false,
+    waiter: null,   // resolves the program's pending wait, if any
+    frameAsked: false,
+    listeners: [],  // [target, type, handler], taken down when the game ends
+    audio: null,
+    scratch: null,  // canvas for composing pictures
+    pictures: {},   // decoded PNG handle -> ImageData
+    nextPicture: 1,
+
+    init: function() {
+      Module['gorvaldRun'] = function() {
+        // main() returns the first time it waits for the browser; the
+        // promise settles when it has truly returned.
+        var first = callMain([]);
+        if (Asyncify.currData) return Asyncify.whenDone();
+        return Promise.resolve(first);
+      };
+      Module['gorvaldStop'] = function() { GW.stop(); };
+    },
+
+    listen: function(target, type, handler, options) {
+      target.addEventListener(type, handler, options);
+      GW.listeners.push([target, type, handler, options]);
+    },
+
+    stop: function() {
+      GW.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
+      GW.listeners = [];
+      Object.keys(GW.windows).forEach(function(id) { GW.windows[id].canvas.remove(); });
+      GW.windows = {};
+      if (GW.audio) GW.closeAudio();
+    },
+
+    // The desktop's virtual-key code of a key event, 0 for keys the game
+    // has no name for. Letters follow the layout; a layout without Latin
+    // letters falls back to where the key sits on a US keyboard.
+    virtualKey: function(e) {
+      var named = {
+        'Backspace': 0x08, 'Tab': 0x09, 'Enter': 0x0D, 'Shift': 0x10, 'Control': 0x11,
+        'Alt': 0x12, 'Escape': 0x1B, ' ': 0x20, 'Spacebar': 0x20, 'ArrowLeft': 0x25,
+        'ArrowUp': 0x26, 'ArrowRight': 0x27, 'ArrowDown': 0x28,
+      };
+      if (e.key in named) return named[e.key];
+      if (e.key.length === 1) {
+        var c = e.key.toUpperCase();
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c.charCodeAt(0);
+      }
+      var m = /^F([1-9]|1[0-2])$/.exec(e.key);
+      if (m) return 0x70 + Number(m[1]) - 1;
+      m = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(e.code || '');
+      if (m) return (m[1] || m[2]).charCodeAt(0);
+      return 0;
+    },
+
+    // Keys the game plays with: the page must not scroll or act on them.
+    gameKey: function(vk) {
+      return [0x0D, 0x11, 0x1B, 0x20, 0x25, 0x26, 0x27, 0x28, 0x41, 0x44, 0x53, 0x57].indexOf(vk) >= 0;
+    },
+
+    hasFocus: function() {
+      return GW.focused && document.visibilityState === 'visible';
+    },
+
+    loseKeys: function() {
+      // Key-up events of keys let go elsewhere never reach us.
+      GW.held = {};
+      GW.swallowed = {};
+    },
+
+    push: function(kind, key) {
+      Object.keys(GW.windows).forEach(function(id) { GW.windows[id].queue.push([kind, key || 0]); });
+      GW.wake();
+    },
+
+    wake: function() {
+      if (GW.waiter) {
+        var w = GW.waiter;
+        GW.waiter = null;
+        w();
+      }
+    },
+
+    startListening: function() {
+      if (GW.listeners.length) return;
+      GW.focused = document.hasFocus();
+      GW.listen(window, 'keydown', function(e) {
+        var vk = GW.virtualKey(e);
+        if (GW.gameKey(vk) && !e.altKey && !e.metaKey) e.preventDefault();
+        if (GW.audio) GW.resumeAudio();
+        if (!vk) return;
+        if (!GW.swallowed[vk]) GW.held[vk] = true;
+        GW.focused = true;
+        GW.push(3, vk); // weKeyPress, auto-repeat included
+      });
+      GW.listen(window, 'keyup', function(e) {
+        var vk = GW.virtualKey(e);
+        if (GW.gameKey(vk) && !e.altKey && !e.metaKey) e.preventDefault();
+        delete GW.held[vk];
+        delete GW.swallowed[vk];
+      });
+      GW.listen(window, 'pointerdown', function() {
+        GW.focused = true;
+        if (GW.audio) GW.resumeAudio();
+      });
+      GW.listen(window, 'focus', function() { GW.focused = true; });
+      GW.listen(window, 'blur', function() { GW.focused = false; GW.loseKeys(); });
+      GW.listen(document, 'visibilitychange', function() {
+        if (document.visibilityState !== 'visible') GW.loseKeys();
+        else GW.push(1); // weExpose
+      });
+      GW.listen(window, 'resize', function() { GW.push(2); }); // weResize
+    },
+
+    // The drawable size of a window's canvas in device pixels.
+    outputSize: function(w) {
+      var r = w.canvas.getBoundingClientRect();
+      var dpr = window.devicePixelRatio || 1;
+      return [Math.round(r.width * dpr), Math.round(r.height * dpr)];
+    },
+
+    // The scratch canvas holding a picture of ours, opaque or premultiplied
+    // 0xAARRGGBB words.
+    loadScratch: function(src, stride, width, height, opaque) {
+      if (!GW.scratch) GW.scratch = document.createElement('canvas');
+      var c = GW.scratch;
+      c.width = width;
+      c.height = height;
+      var ctx = c.getContext('2d');
+      var img = ctx.createImageData(width, height);
+      var d = img.data, words = stride >> 2, base = src >> 2;
+      for (var y = 0; y < height; y++) {
+        for (var x = 0; x < width; x++) {
+          var p = HEAPU32[base + y * words + x] >>> 0, a = opaque ? 255 : p >>> 24;
+          var i = (y * width + x) * 4;
+          var r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+          if (a && a < 255) {
+            r = Math.min(255, Math.round(r * 255 / a));
+            g = Math.min(255, Math.round(g * 255 / a));
+            b = Math.min(255, Math.round(b * 255 / a));
+          }
+          d[i] = r; d[i + 1] = g; d[i + 2] = b; d[i + 3] = a;
+        }
+      }
+      ctx.putImageData(img, 0, 0);
+      return ctx;
+    },
+
+    // An ImageData back into our words, premultiplied, opaque or not.
+    storeRgba: function(img, dest, stride, opaque) {
+      var d = img.data, words = stride >> 2, base = dest >> 2;
+      for (var y = 0; y < img.height; y++) {
+        for (var x = 0; x < img.width; x++) {
+          var i = (y * img.width + x) * 4, a = opaque ? 255 : d[i + 3];
+          var r = d[i], g = d[i + 1], b = d[i + 2];
+          if (a < 255) {
+            r = Math.round(r * a / 255);
+            g = Math.round(g * a / 255);
+            b = Math.round(b * a / 255);
+          }
+          HEAPU32[base + y * words + x] = (opaque ? 0 : a << 24) | r << 16 | g << 8 | b;
+        }
+      }
+    },
+
+    // The audio worklet: plays the blocks posted to it in order and hands
+    // each back once played, so its buffers circulate like a sound card's.
+    // Silence where none is waiting.
+    worklet: `
+      class GorvaldOutput extends AudioWorkletProcessor {
+        constructor() {
+          super();
+          this.queue = [];
+          this.offset = 0;
+          this.stopped = false;
+          this.port.onmessage = (e) => {
+            if (e.data === 'stop') { this.stopped = true; this.queue = []; return; }
+            this.queue.push(new Int16Array(e.data));
+          };
+        }
+        process(inputs, outputs) {
+          const out = outputs[0][0];
+          let i = 0;
+          while (i < out.length && this.queue.length) {
+            const block = this.queue[0];
+            while (i < out.length && this.offset < block.length)
+              out[i++] = block[this.offset++] / 32768;
+            if (this.offset === block.length) {
+              this.offset = 0;
+              const done = this.queue.shift().buffer;
+              this.port.postMessage(done, [done]);
+            }
+          }
+          for (; i < out.length; i++) out[i] = 0;
+          return !this.stopped;
+        }
+      }
+      registerProcessor('gorvald-output', GorvaldOutput);`,
+
+    resumeAudio: function() {
+      var a = GW.audio;
+      if (a && a.context.state === 'suspended') a.context.resume().catch(function() {});
+    },
+
+    closeAudio: function() {
+      var a = GW.audio;
+      GW.audio = null;
+      a.open = false;
+      a.node.port.onmessage = null;
+      a.node.port.postMessage('stop');
+      a.node.disconnect();
+      a.context.close().catch(function() {});
+    },
+  },
+
+  gorvald_window_open__deps: ['$GW'],
+  gorvald_window_open: function(resizable, width, height, title) {
+    if (typeof document === 'undefined' || !document.body) return 0;
+    GW.startListening();
+    var canvas = document.createElement('canvas');
+    canvas.className = 'gorvald-window';
+    var s = canvas.style;
+    s.position = 'fixed';
+    s.display = 'block';
+    s.background = 'black';
+    if (resizable) {
+      s.left = '0'; s.top = '0'; s.width = '100vw'; s.height = '100vh';
+    } else {
+      // A fixed-size window sits over the middle of the page.
+      s.left = '50%'; s.top = '50%'; s.width = width + 'px'; s.height = height + 'px';
+      s.transform = 'translate(-50%, -50%)';
+    }
+    var ctx = canvas.getContext('2d', {alpha: false});
+    if (!ctx) return 0;
+    document.body.appendChild(canvas);
+    canvas.addEventListener('click', function(e) {
+      if (e.button === 0) w.queue.push([4, 0]); // weClick
+      GW.wake();
+    });
+    var name = UTF8ToString(title);
+    if (name) document.title = name;
+    var id = GW.nextId++;
+    var w = {canvas: canvas, ctx: ctx, queue: [], resizable: resizable, picture: null, image: null};
+    GW.windows[id] = w;
+    var size = GW.outputSize(w);
+    canvas.width = size[0];
+    canvas.height = size[1];
+    return id;
+  },
+
+  gorvald_window_close__deps: ['$GW'],
+  gorvald_window_close: function(id) {
+    var w = GW.windows[id];
+    if (!w) return;
+    w.canvas.remove();
+    delete GW.windows[id];
+  },
+
+  gorvald_window_poll__deps: ['$GW'],
+  gorvald_window_poll: function(id) {
+    var w = GW.windows[id];
+    if (!w || !w.queue.length) return -1;
+    var e = w.queue.shift();
+    return e[0] | e[1] << 8;
+  },
+
+  gorvald_window_output_size__deps: ['$GW'],
+  gorvald_window_output_size: function(id, out) {
+    var w = GW.windows[id];
+    var size = w && document.visibilityState === 'visible' ? GW.outputSize(w) : [0, 0];
+    HEAP32[out >> 2] = size[0];
+    HEAP32[(out >> 2) + 1] = size[1];
+  },
+
+  gorvald_window_present__deps: ['$GW'],
+  gorvald_window_present: function(id, rgba, width, height, left, top, right, bottom) {
+    var w = GW.windows[id];
+    if (!w) return;
+    if (!w.image || w.imageBuffer !== HEAPU8.buffer || w.imageAt !== rgba ||
+        w.image.width !== width || w.image.height !== height) {
+      // A view of the program's own pixels, made again only when they move.
+      w.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                              width, height);
+      w.imageBuffer = HEAPU8.buffer;
+      w.imageAt = rgba;
+      if (!w.picture || w.picture.width !== width || w.picture.height !== height) {
+        w.picture = document.createElement('canvas');
+        w.picture.width = width;
+        w.picture.height = height;
+        w.pictureCtx = w.picture.getContext('2d', {alpha: false});
+      }
+    }
+    w.pictureCtx.putImageData(w.image, 0, 0);
+    // The backing store follows the page's size here rather than in the
+    // resize event, so it is never cleared without a picture to follow.
+    var size = GW.outputSize(w);
+    if (w.canvas.width !== size[0] || w.canvas.height !== size[1]) {
+      w.canvas.width = size[0];
+      w.canvas.height = size[1];
+    }
+    var ctx = w.ctx;
+    ctx.imageSmoothingEnabled = false;
+    ctx.fillStyle = 'black';
+    ctx.fillRect(0, 0, w.canvas.width, w.canvas.height);
+    ctx.drawImage(w.picture, left, top, right - left, bottom - top);
+  },
+
+  gorvald_window_set_icon: function(argb, width, height, stride) {
+    var c = document.createElement('canvas');
+    c.width = width;
+    c.height = height;
+    var ctx = c.getContext('2d');
+    var img = ctx.createImageData(width, height);
+    for (var y = 0; y < height; y++) {
+      for (var x = 0; x < width; x++) {
+        var p = HEAPU32[(argb + y * stride >> 2) + x] >>> 0, i = (y * width + x) * 4;
+        img.data[i] = p >> 16 & 0xFF; img.data[i + 1] = p >> 8 & 0xFF;
+        img.data[i + 2] = p & 0xFF; img.data[i + 3] = p >>> 24;
+      }
+    }
+    ctx.putImageData(img, 0, 0);
+    var link = document.querySelector('link[rel="icon"]') || document.createElement('link');
+    link.rel = 'icon';
+    link.href = c.toDataURL('image/png');
+    document.head.appendChild(link);
+  },
+
+  gorvald_window_set_fullscreen__deps: ['$GW'],
+  gorvald_window_set_fullscreen: function(id, on) {
+    var w = GW.windows[id];
+    if (!w) return;
+    if (on && !document.fullscreenElement)
+      document.documentElement.requestFullscreen().catch(function() {});
+    else if (!on && document.fullscreenElement)
+      document.exitFullscreen().catch(function() {});
+  },
+
+  gorvald_window_is_fullscreen: function() {
+    return document.fullscreenElement ? 1 : 0;
+  },
+
+  gorvald_has_focus__deps: ['$GW'],
+  gorvald_has_focus: function() {
+    return GW.hasFocus() ? 1 : 0;
+  },
+
+  gorvald_key_down__deps: ['$GW'],
+  gorvald_key_down: function(vk) {
+    return GW.held[vk] && GW.hasFocus() ? 1 : 0;
+  },
+
+  gorvald_drop_pending_events__deps: ['$GW'],
+  gorvald_drop_pending_events: function() {
+    Object.keys(GW.windows).forEach(function(id) { GW.windows[id].queue = []; });
+    // A key still held from before reads up until it is let go.
+    Object.keys(GW.held).forEach(function(vk) { GW.swallowed[vk] = true; });
+    GW.held = {};
+  },
+
+  // The program's waits: till the next animation frame, or till an event
+  // comes or the next animation frame, whichever is first. While the page
+  // is hidden the browser runs no animation frames: a timer stands in.
+  gorvald_wait__deps: ['$GW'],
+  gorvald_wait: function(forEvent, ms) {
+    Asyncify.handleSleep(function(wakeUp) {
+      var done = false;
+      var finish = function() {
+        if (done) return;
+        done = true;
+        GW.waiter = null;
+        wakeUp();
+      };
+      if (forEvent) GW.waiter = finish;
+      if (document.visibilityState === 'visible') requestAnimationFrame(finish);
+      else setTimeout(finish, Math.max(ms, 10));
+    });
+  },
+
+  gorvald_audio_open__deps: ['$GW'],
+  gorvald_audio_open: function(device) {
+    return Asyncify.handleAsync(async function() {
+      try {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return 0;
+        var context = new Context({sampleRate: 22050});
+        if (!context.audioWorklet || context.sampleRate !== 22050) {
+          context.close();
+          return 0;
+        }
+        var url = URL.createObjectURL(new Blob([GW.worklet], {type: 'application/javascript'}));
+        try {
+          await context.audioWorklet.addModule(url);
+        } finally {
+          URL.revokeObjectURL(url);
+        }
+        var node = new AudioWorkletNode(context, 'gorvald-output',
+                                        {numberOfInputs: 0, outputChannelCount: [1]});
+        node.connect(context.destination);
+        var a = {context: context, node: node, device: device, open: true, staging: 0};
+        node.port.onmessage = function(e) {
+          // A block has been played: it goes back full of the next samples.
+          if (!a.open) return;
+          var tap = window['gorvaldAudioTap'];
+          if (tap) tap(new Int16Array(e.data));
+          a.fill(e.data);
+        };
+        a.fill = function(buffer) {
+          var samples = new Int16Array(buffer);
+          Module['_GorvaldAudioFill'](a.device, a.staging);
+          if (!a.open) return;
+          samples.set(HEAP16.subarray(a.staging >> 1, (a.staging >> 1) + samples.length));
+          a.node.port.postMessage(buffer, [buffer]);
+        };
+        GW.audio = a;
+        GW.startListening();
+        return 1;
+      } catch (e) {
+        return 0; // no audio: silent, no message
+      }
+    });
+  },
+
+  gorvald_audio_start__deps: ['$GW'],
+  gorvald_audio_start: function(staging, samples, blocks) {
+    var a = GW.audio;
+    if (!a) return;
+    a.staging = staging;
+    for (var i = 0; i < blocks; i++) a.fill(new ArrayBuffer(samples * 2));
+    GW.resumeAudio();
+  },
+
+  gorvald_audio_close__deps: ['$GW'],
+  gorvald_audio_close: function() {
+    if (GW.audio) GW.closeAudio();
+  },
+
+  // A PNG decoded by the browser into a handle of its pixels; 0 when the
+  // browser cannot decode it.
+  gorvald_png_decode__deps: ['$GW'],
+  gorvald_png_decode: function(bytes, length) {
+    return Asyncify.handleAsync(async function() {
+      try {
+        var blob = new Blob([HEAPU8.slice(bytes, bytes + length)], {type: 'image/png'});
+        var bitmap = await createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+        var c = document.createElement('canvas');
+        c.width = bitmap.width;
+        c.height = bitmap.height;
+        var ctx = c.getContext('2d');
+        ctx.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        var img = ctx.getImageData(0, 0, c.width, c.height);
+        var opaque = true;
+        for (var i = 3; i < img.data.length; i += 4)
+          if (img.data[i] !== 255) { opaque = false; break; }
+        var id = GW.nextPicture++;
+        GW.pictures[id] = {image: img, opaque: opaque};
+        return id;
+      } catch (e) {
+        return 0;
+      }
+    });
+  },
+
+  gorvald_png_info__deps: ['$GW'],
+  gorvald_png_info: function(id, out) {
+    var p = GW.pictures[id];
+    HEAP32[out >> 2] = p.image.width;
+    HEAP32[(out >> 2) + 1] = p.image.height;
+    HEAP32[(out >> 2) + 2] = p.opaque ? 1 : 0;
+  },
+
+  gorvald_png_take__deps: ['$GW'],
+  gorvald_png_take: function(id, dest, stride) {
+    var p = GW.pictures[id];
+    delete GW.pictures[id];
+    if (dest) GW.storeRgba(p.image, dest, stride, p.opaque);
+  },
+
+  gorvald_picture_draw__deps: ['$GW'],
+  gorvald_picture_draw: function(dest, dstride, dw, dh, dopaque, src, sstride, sw, sh, sopaque,
+                                 left, top, width, height, nearest) {
+    var source = document.createElement('canvas');
+    source.width = sw;
+    source.height = sh;
+    GW.loadScratch(src, sstride, sw, sh, sopaque);
+    source.getContext('2d').drawImage(GW.scratch, 0, 0);
+    var ctx = GW.loadScratch(dest, dstride, dw, dh, dopaque);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(left, top, width, height);
+    ctx.clip();
+    ctx.imageSmoothingEnabled = !nearest;
+    ctx.imageSmoothingQuality = 'high';
+    ctx.drawImage(source, left, top, width, height);
+    ctx.restore();
+    GW.storeRgba(ctx.getImageData(0, 0, dw, dh), dest, dstride, dopaque);
+  },
+
+  gorvald_picture_text__deps: ['$GW'],
+  gorvald_picture_text: function(dest, stride, w, h, opaque, text, family, sizePx, bold,
+                                 color, left, top, width, height) {
+    var ctx = GW.loadScratch(dest, stride, w, h, opaque);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(left, top, width, height);
+    ctx.clip();
+    ctx.font = (bold ? 'bold ' : '') + sizePx + 'px "' + UTF8ToString(family) + '", sans-serif';
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    var line = UTF8ToString(text);
+    var m = ctx.measureText(line);
+    // Whole-pixel pen positions keep the stems crisp, as a label's are.
+    var x = left + Math.floor((width - Math.round(m.width)) / 2);
+    var baseline = top + Math.ceil(m.fontBoundingBoxAscent || sizePx * 0.93);
+    ctx.fillStyle = 'rgb(' + (color & 0xFF) + ',' + (color >> 8 & 0xFF) + ',' + (color >> 16 & 0xFF) + ')';
+    ctx.fillText(line, x, baseline);
+    ctx.restore();
+    GW.storeRgba(ctx.getImageData(0, 0, w, h), dest, stride, opaque);
+  },
+});

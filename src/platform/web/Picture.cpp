@@ -1,0 +1,181 @@
+#include "platform/Picture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+// The browser decodes, scales and letters pictures for us (Gorvald.js); the
+// pixels themselves live here, in the layout Picture.h describes.
+extern "C" {
+int gorvald_png_decode(const std::uint8_t* Bytes, int Length);
+void gorvald_png_info(int Handle, int* Info);
+void gorvald_png_take(int Handle, std::uint32_t* Dest, int Stride);
+void gorvald_picture_draw(std::uint32_t* Dest, int DestStride, int DestWidth, int DestHeight,
+                          int DestOpaque, const std::uint32_t* Source, int SourceStride,
+                          int SourceWidth, int SourceHeight, int SourceOpaque, int Left, int Top,
+                          int Width, int Height, int Nearest);
+void gorvald_picture_text(std::uint32_t* Dest, int Stride, int Width, int Height, int Opaque,
+                          const char* Text, const char* Family, double SizePx, int Bold,
+                          unsigned Color, int Left, int Top, int BoxWidth, int BoxHeight);
+}
+
+struct TPicture::TImpl {
+    int Width = 0, Height = 0;
+    bool Alpha = false;
+    std::vector<std::uint32_t> Pixels; // rows packed: the stride is Width * 4
+};
+
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* Bytes) {
+    return std::uint32_t{Bytes[0]} << 24 | std::uint32_t{Bytes[1]} << 16 |
+           std::uint32_t{Bytes[2]} << 8 | Bytes[3];
+}
+
+// As on the desktop: a header that states more than any picture of ours
+// could need is refused before the browser sets aside memory for it. 64
+// million pixels are 256 MB.
+bool StatesASaneSize(std::span<const std::uint8_t> Bytes) {
+    constexpr std::uint64_t MaxPixels = std::uint64_t{1} << 26;
+    constexpr std::size_t SizeEnd = 24; // signature, chunk length and type, width, height
+    constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (Bytes.size() < SizeEnd || std::memcmp(Bytes.data(), Signature, 8) != 0 ||
+        std::memcmp(Bytes.data() + 12, "IHDR", 4) != 0)
+        return false;
+    const std::uint64_t Width = BigEndian32(Bytes.data() + 16);
+    const std::uint64_t Height = BigEndian32(Bytes.data() + 20);
+    return Width > 0 && Height > 0 && Width * Height <= MaxPixels;
+}
+
+std::uint8_t Unpremultiply(std::uint32_t Channel, std::uint32_t Alpha) {
+    return static_cast<std::uint8_t>(
+        std::min<std::uint32_t>(255, (Channel * 255 + Alpha / 2) / Alpha));
+}
+
+} // namespace
+
+TPicture::TPicture() = default;
+
+TPicture::TPicture(int Width, int Height) {
+    if (Width <= 0 || Height <= 0 || Width > (1 << 15) || Height > (1 << 15)) return;
+    FImpl = std::make_unique<TImpl>();
+    FImpl->Width = Width;
+    FImpl->Height = Height;
+    FImpl->Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
+}
+
+TPicture::~TPicture() = default;
+TPicture::TPicture(TPicture&& Other) noexcept = default;
+TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
+
+TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
+    TPicture Picture;
+    if (!StatesASaneSize(Bytes)) return Picture;
+    const int Handle = gorvald_png_decode(Bytes.data(), static_cast<int>(Bytes.size()));
+    if (Handle == 0) return Picture;
+    int Info[3] = {0, 0, 0};
+    gorvald_png_info(Handle, Info);
+    TPicture Decoded(Info[0], Info[1]);
+    if (Decoded.Empty()) {
+        gorvald_png_take(Handle, nullptr, 0);
+        return Picture;
+    }
+    Decoded.FImpl->Alpha = Info[2] == 0;
+    gorvald_png_take(Handle, Decoded.FImpl->Pixels.data(), Decoded.Stride());
+    return Decoded;
+}
+
+TPicture TPicture::FromPixels(const std::uint32_t* Pixels, int StrideBytes, int Width, int Height) {
+    TPicture Picture(Width, Height);
+    if (Picture.Empty() || Pixels == nullptr) return Picture;
+    const auto* Source = reinterpret_cast<const unsigned char*>(Pixels);
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X) {
+            std::uint32_t P;
+            std::memcpy(&P, Source + static_cast<std::ptrdiff_t>(Y) * StrideBytes + X * 4, 4);
+            Picture.FImpl->Pixels[static_cast<std::size_t>(Y) * Width + X] = P & 0xFFFFFF;
+        }
+    return Picture;
+}
+
+bool TPicture::Empty() const {
+    return !FImpl;
+}
+
+int TPicture::Width() const {
+    return FImpl ? FImpl->Width : 0;
+}
+
+int TPicture::Height() const {
+    return FImpl ? FImpl->Height : 0;
+}
+
+bool TPicture::HasAlpha() const {
+    return FImpl && FImpl->Alpha;
+}
+
+const std::uint32_t* TPicture::Data() const {
+    return FImpl ? FImpl->Pixels.data() : nullptr;
+}
+
+int TPicture::Stride() const {
+    return FImpl ? FImpl->Width * 4 : 0;
+}
+
+TColor TPicture::ReadPixel(int X, int Y) const {
+    if (!FImpl || X < 0 || Y < 0 || X >= Width() || Y >= Height()) return clBlack;
+    const std::uint32_t P = FImpl->Pixels[static_cast<std::size_t>(Y) * Width() + X];
+    // Premultiplied channels are already the colour over black.
+    return MakeColor((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+}
+
+std::vector<std::uint32_t> TPicture::StraightArgb() const {
+    std::vector<std::uint32_t> Out;
+    if (!FImpl) return Out;
+    Out.reserve(FImpl->Pixels.size());
+    for (const std::uint32_t P : FImpl->Pixels) {
+        if (!FImpl->Alpha) {
+            Out.push_back(0xFF000000u | (P & 0xFFFFFF));
+            continue;
+        }
+        const std::uint32_t A = P >> 24;
+        if (A == 0) {
+            Out.push_back(0);
+            continue;
+        }
+        Out.push_back(A << 24 | std::uint32_t{Unpremultiply((P >> 16) & 0xFF, A)} << 16 |
+                      std::uint32_t{Unpremultiply((P >> 8) & 0xFF, A)} << 8 |
+                      Unpremultiply(P & 0xFF, A));
+    }
+    return Out;
+}
+
+void TPicture::Fill(TColor Color) {
+    if (!FImpl) return;
+    const std::uint32_t P = std::uint32_t{RedOf(Color)} << 16 | std::uint32_t{GreenOf(Color)} << 8 |
+                            BlueOf(Color) | (FImpl->Alpha ? 0xFF000000u : 0);
+    std::fill(FImpl->Pixels.begin(), FImpl->Pixels.end(), P);
+}
+
+void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilter Filter) {
+    if (!FImpl || Source.Empty() || Dest.Width <= 0 || Dest.Height <= 0) return;
+    gorvald_picture_draw(FImpl->Pixels.data(), Stride(), Width(), Height(), !FImpl->Alpha,
+                         Source.Data(), Source.Stride(), Source.Width(), Source.Height(),
+                         !Source.HasAlpha(), Dest.Left, Dest.Top, Dest.Width, Dest.Height,
+                         Filter == sfNearest);
+}
+
+void TPicture::DrawTextLine(std::string_view Text, const TFontSpec& Font, TColor Color,
+                            TPictureRect Box) {
+    if (!FImpl || Text.empty() || Box.Width <= 0 || Box.Height <= 0) return;
+    const std::string Line(Text);
+    gorvald_picture_text(FImpl->Pixels.data(), Stride(), Width(), Height(), !FImpl->Alpha,
+                         Line.c_str(), Font.Family, Font.SizePx, Font.Bold, Color, Box.Left,
+                         Box.Top, Box.Width, Box.Height);
+}
+
+bool TPicture::WritePng(const std::filesystem::path&) const {
+    return false; // the page has no files to write to
+}
+
+void ReleaseTextCaches() {}

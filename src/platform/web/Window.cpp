@@ -1,0 +1,109 @@
+#include "platform/Window.h"
+
+#include <vector>
+
+// The page's side lives in Gorvald.js: each window is a <canvas> of the page,
+// its events queued there by the page's listeners.
+extern "C" {
+int gorvald_window_open(int Resizable, int Width, int Height, const char* Title);
+void gorvald_window_close(int Id);
+int gorvald_window_poll(int Id);
+void gorvald_window_output_size(int Id, int* Size);
+void gorvald_window_present(int Id, const std::uint32_t* Rgba, int Width, int Height, int Left,
+                            int Top, int Right, int Bottom);
+void gorvald_window_set_icon(const std::uint32_t* Argb, int Width, int Height, int Stride);
+void gorvald_window_set_fullscreen(int Id, int On);
+int gorvald_window_is_fullscreen(int Id);
+int gorvald_has_focus();
+int gorvald_key_down(int VirtualKey);
+void gorvald_wait(int ForEvent, int Ms);
+}
+
+struct TWindow::TImpl {
+    int Id = 0; // 0 when the page has no room for a window
+    // The picture as the page's canvas takes it: R, G, B, A bytes. Made at
+    // the first present and again only when the picture's size changes.
+    std::vector<std::uint32_t> Rgba;
+};
+
+TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>()) {
+    FImpl->Id = gorvald_window_open(AOptions.Resizable, AOptions.Width, AOptions.Height,
+                                    AOptions.Title ? AOptions.Title : "");
+}
+
+TWindow::~TWindow() {
+    if (FImpl->Id) gorvald_window_close(FImpl->Id);
+}
+
+bool TWindow::IsOpen() const {
+    return FImpl->Id != 0;
+}
+
+const char* TWindow::LastError() {
+    return "the page has no document to draw in";
+}
+
+void TWindow::SetIcon(const std::uint32_t* Argb, int Width, int Height, int Stride) {
+    if (FImpl->Id && Argb && Width > 0 && Height > 0)
+        gorvald_window_set_icon(Argb, Width, Height, Stride);
+}
+
+bool TWindow::PollEvent(TWindowEvent& Event) {
+    if (!FImpl->Id) { // nothing will ever come: ask whoever loops on us to stop
+        Event = {weClose};
+        return true;
+    }
+    const int Packed = gorvald_window_poll(FImpl->Id);
+    if (Packed < 0) return false;
+    Event.Kind = static_cast<TWindowEventKind>(Packed & 0xFF);
+    Event.Key = Packed >> 8;
+    return true;
+}
+
+void TWindow::WaitForEvent() {
+    // Gives the page back to the browser until an event or the next frame.
+    if (FImpl->Id) gorvald_wait(1, 0);
+}
+
+TSize TWindow::OutputSize() const {
+    if (!FImpl->Id) return {};
+    int Size[2] = {0, 0};
+    gorvald_window_output_size(FImpl->Id, Size);
+    return {Size[0], Size[1]};
+}
+
+void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                      const TRect& Dest) {
+    TImpl& I = *FImpl;
+    if (!I.Id || !Pixels || Width <= 0 || Height <= 0) return;
+    const std::size_t Count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
+    if (I.Rgba.size() != Count) I.Rgba.assign(Count, 0);
+    // 0x00RRGGBB words to R, G, B, A bytes: a little-endian 0xAABBGGRR word.
+    std::uint32_t* Out = I.Rgba.data();
+    const auto* Row = reinterpret_cast<const unsigned char*>(Pixels);
+    for (int Y = 0; Y < Height; ++Y, Row += Stride) {
+        const auto* In = reinterpret_cast<const std::uint32_t*>(Row);
+        for (int X = 0; X < Width; ++X) {
+            const std::uint32_t P = In[X];
+            *Out++ = 0xFF000000u | (P & 0xFF) << 16 | (P & 0xFF00) | (P >> 16 & 0xFF);
+        }
+    }
+    gorvald_window_present(I.Id, I.Rgba.data(), Width, Height, Dest.Left, Dest.Top, Dest.Right,
+                           Dest.Bottom);
+}
+
+bool TWindow::HasFocus() const {
+    return FImpl->Id && gorvald_has_focus();
+}
+
+bool TWindow::KeyDown(int VirtualKey) const {
+    return FImpl->Id && gorvald_key_down(VirtualKey);
+}
+
+void TWindow::SetFullscreen(bool On) {
+    if (FImpl->Id) gorvald_window_set_fullscreen(FImpl->Id, On);
+}
+
+bool TWindow::IsFullscreen() const {
+    return FImpl->Id && gorvald_window_is_fullscreen(FImpl->Id);
+}
