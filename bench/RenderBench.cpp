@@ -9,6 +9,7 @@
 #include "platform/PixelCanvas.h"
 #include "render/Scene.h"
 #include "support/AllocCounter.h"
+#include "support/Busiest25M.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -105,47 +106,6 @@ void TitleScreen(TWorld& W) {
     W.FGameTime = 2.0; // the blinking prompt shown
 }
 
-void StageAsBuilt(TWorld& W, int Stage) {
-    W.FStageIdx = Stage;
-    W.FLives = 3;
-    W.BuildStage(Stage);
-    W.FState = gsPlaying;
-    W.FGameTime = 3.3;
-}
-
-// 25 M at its busiest: every slot that can be full is full.
-void Busiest(TWorld& W) {
-    StageAsBuilt(W, 0);
-    W.FScore = 123450;
-    W.FHammerTimer = 5.0;
-    W.FGameTime = 3.2; // sin(20 t) > 0: the hammer struck down in front
-    W.FPX = 480;
-    W.FPY = 690;
-    W.FPVX = 120;
-    W.FWalkAnim = 0.7;
-    const std::uint8_t Kinds[] = {hkBarrel, hkBlueBarrel, hkTray, hkFireball, hkSpring};
-    for (int I = 0; I < MaxHazards; ++I) {
-        THazard& H = W.FHazards[I];
-        H = {};
-        H.Active = true;
-        H.Kind = Kinds[I % 5];
-        H.X = 140 + (I * 53) % 740;
-        H.Y = 200 + (I % 5) * 105;
-        H.Radius = 11;
-        H.Dir = I % 2 ? 1 : -1;
-        H.OnLadder = H.Kind <= hkBlueBarrel && I % 3 == 0;
-        H.Spin = I * 0.37;
-    }
-    for (int I = 0; I < MaxParticles; ++I)
-        W.FParticles[I] = {true,
-                           480.0 + I % 17 * 3.3,
-                           660.0 - I / 17 * 4.1,
-                           0,
-                           0,
-                           0.5,
-                           static_cast<TColor>(0x0030A0FF + I)};
-}
-
 void RenderFrameOf(benchmark::State& State, void (*Setup)(TWorld&)) {
     TWorld World;
     Setup(World);
@@ -185,7 +145,7 @@ void Stage(benchmark::State& State) {
     RenderFrameOf(State, Stages[State.range(0)]);
 }
 void Busiest25M(benchmark::State& State) {
-    RenderFrameOf(State, Busiest);
+    RenderFrameOf(State, DressBusiestFrame);
 }
 
 // The floor: clear the picture and copy it out, as the presentation does once.

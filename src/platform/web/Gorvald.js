@@ -103,7 +103,6 @@ mergeInto(LibraryManager.library, {
         if (GW.audio) GW.resumeAudio();
         if (!vk) return;
         if (!GW.swallowed[vk]) GW.held[vk] = true;
-        GW.focused = true;
         GW.push(3, vk); // weKeyPress, auto-repeat included
       });
       GW.listen(window, 'keyup', function(e) {
@@ -113,7 +112,6 @@ mergeInto(LibraryManager.library, {
         delete GW.swallowed[vk];
       });
       GW.listen(window, 'pointerdown', function() {
-        GW.focused = true;
         if (GW.audio) GW.resumeAudio();
       });
       GW.listen(window, 'focus', function() { GW.focused = true; });

@@ -1,0 +1,173 @@
+// The game's page in headless Chromium, seen and heard as a player would: the
+// splash over the middle of the page, the title screen (silent), Enter for the
+// intro and play on 25 M, a held Right walking the player at about 135 px a
+// second, nothing moving while the page has no focus, a jump that rises and
+// is heard, a resize letterboxed at once, and Escape ending the game: the
+// canvases and the sound go, the page says so and can start it again.
+//   node play.test.mjs SITE_FOLDER SCREENSHOT_FOLDER
+import {browser, fail, isIntro, isPlay, isTitle, measure, outputFolder, run, Screens, serve,
+        sleep, waitFor} from './lib.mjs';
+
+const [site, out] = process.argv.slice(2);
+const shots = outputFolder(out || '/tmp/gorvald-web-play');
+
+const Splash = 'canvas.gorvald-window:only-of-type';
+const Game = 'canvas.gorvald-window';
+
+run(async () => {
+  const url = await serve(site);
+  const chromium = await browser(['--autoplay-policy=no-user-gesture-required']);
+  const page = await chromium.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  // Every block of sound the worklet has played, as it hands it back.
+  await page.evaluateOnNewDocument(() => {
+    window.heard = [];
+    window.gorvaldAudioTap = (samples) => {
+      let peak = 0;
+      for (const s of samples) peak = Math.max(peak, Math.abs(s));
+      window.heard.push({at: performance.now(), peak, samples: peak ? Array.from(samples) : null});
+    };
+  });
+  await page.goto(url);
+  const shot = (name) => page.screenshot({path: `${shots}/${name}.png`});
+  const screen = (probes) => measure(page, Game, probes);
+
+  // The splash: 960 x 540 over the middle, its picture and its title line.
+  const splash = await waitFor('the splash', 30, async () => {
+    const m = await measure(page, Splash, {
+      picture: {region: [0, 0, 960, 480]},
+      title: {colour: [90, 245, 255], region: [20, 489, 920, 36]},
+    });
+    return m && m.width === 960 && m.height === 540 && m.picture.lit > 20000 &&
+           m.title.count > 50 && m;
+  });
+  if (Math.abs(splash.title.x - 480) > 4) fail(`the splash title is not centred (x ${splash.title.x})`);
+  const box = await page.$eval(Splash, (c) => c.getBoundingClientRect().toJSON());
+  if (box.left !== 32 || box.top !== 114) fail(`the splash is not in the middle: ${JSON.stringify(box)}`);
+  await shot('splash');
+
+  // Enter closes it; the same press does not start a game.
+  await page.keyboard.press('Enter', {delay: 60});
+  const title = await waitFor('the title screen', 30, async () => {
+    const count = await page.$$eval(Game, (all) => all.length);
+    const m = count === 1 ? await screen(Screens.title) : null;
+    return isTitle(m) && m;
+  });
+  if (title.width !== 1024 || title.height !== 768) fail(`the game canvas is ${title.width} x ${title.height}`);
+  await sleep(700);
+  if (!isTitle(await screen(Screens.title))) fail('the key that closed the splash started a game');
+  await shot('title');
+
+  // The title screen is silent, and the sound is running: a block each 23 ms.
+  const titleSound = await page.evaluate(() => window.heard.map((b) => b.peak));
+  if (titleSound.length < 10) fail(`only ${titleSound.length} blocks of sound played on the title screen`);
+  if (titleSound.some((peak) => peak !== 0)) fail('the title screen is not silent');
+
+  // Our keys do not reach the page's own handling (scrolling and the like).
+  await page.evaluate(() => {
+    window.prevented = {};
+    window.addEventListener('keydown', (e) => { window.prevented[e.key] = e.defaultPrevented; });
+  });
+
+  await page.keyboard.press('Enter', {delay: 60});
+  await waitFor('the stage intro', 10, async () => isIntro(await screen(Screens.intro)));
+  await shot('intro');
+  const play = await waitFor('play on 25 M', 15, async () => {
+    const m = await screen(Screens.play);
+    return isPlay(m) && m;
+  });
+  await shot('play');
+
+  // A held Right: about 135 px a second.
+  const faceAt = async () => {
+    const m = await screen({face: Screens.play.face});
+    const at = await page.evaluate(() => performance.now());
+    return {x: m.face.x, y: m.face.y, at};
+  };
+  await page.keyboard.down('ArrowRight');
+  const from = await faceAt();
+  await sleep(1000);
+  const to = await faceAt();
+  await page.keyboard.up('ArrowRight');
+  const speed = (to.x - from.x) / ((to.at - from.at) / 1000);
+  console.log(`walked from x ${from.x.toFixed(1)} to ${to.x.toFixed(1)}: ${speed.toFixed(1)} px/s`);
+  if (!(speed > 115 && speed < 155)) fail(`the player walks at ${speed.toFixed(1)} px/s, not about 135`);
+  await shot('walked');
+  const prevented = await page.evaluate(() => window.prevented);
+  if (!prevented.ArrowRight) fail('the page still handles ArrowRight itself');
+
+  // Without focus the keys read as up: nothing moves.
+  await sleep(300);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const still = await faceAt();
+  await page.keyboard.down('ArrowRight');
+  await sleep(400);
+  await page.keyboard.up('ArrowRight');
+  const after = await faceAt();
+  if (Math.abs(after.x - still.x) > 1) fail(`the player moved ${after.x - still.x} px without focus`);
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+
+  // A jump rises, and is heard: the jump's rising sweep starts near 310 Hz.
+  await sleep(300); // the last step's sound has died away
+  const ground = await faceAt();
+  const blocksBefore = await page.evaluate(() => window.heard.length);
+  await page.keyboard.press('Space', {delay: 80});
+  let highest = ground.y;
+  const jumpStart = Date.now();
+  while (Date.now() - jumpStart < 600) {
+    highest = Math.min(highest, (await faceAt()).y);
+    await sleep(20);
+  }
+  if (!(ground.y - highest > 30)) fail(`the jump rose only ${ground.y - highest} px`);
+  const jump = await waitFor('the jump\'s sound', 5, () => page.evaluate((from) => {
+    // The jump starts at 0.85 x 0.25 of full scale (5950) and fades.
+    const blocks = window.heard.slice(from);
+    const first = blocks.findIndex((b) => b.peak > 4000);
+    const sweep = first < 0 ? [] : blocks.slice(first, first + 4);
+    return sweep.length === 4 && sweep.every((b) => b.samples) && sweep.flatMap((b) => b.samples);
+  }, blocksBefore));
+  let crossings = 0;
+  for (let i = 1; i < jump.length; i++) if ((jump[i - 1] < 0) !== (jump[i] < 0)) crossings++;
+  const pitch = crossings / 2 / (jump.length / 22050);
+  console.log(`jump heard: ${Math.max(...jump.map(Math.abs))} peak, about ${pitch.toFixed(0)} Hz`);
+  if (!(pitch > 280 && pitch < 480)) fail(`the jump sounds at ${pitch.toFixed(0)} Hz`);
+  if (!(await page.evaluate(() => window.prevented[' ']))) fail('the page still handles Space itself');
+
+  // A larger page: the picture letterboxed into it at once, bars black.
+  await page.setViewport({width: 1280, height: 1024, deviceScaleFactor: 1});
+  const big = await waitFor('the letterboxed picture', 5, async () => {
+    const m = await measure(page, Game, {
+      top: {region: [0, 0, 1280, 32]}, bottom: {region: [0, 992, 1280, 32]},
+      girder: {colour: [255, 85, 95], region: [0, 32, 1280, 960]},
+    });
+    return m && m.width === 1280 && m.height === 1024 && m.girder.count > 3000 && m;
+  });
+  if (big.top.lit || big.bottom.lit) fail('the bars of a 1280 x 1024 page are not black');
+  await shot('letterbox');
+
+  // Escape ends the game: the canvases go, the sound stops, the page says so.
+  await page.keyboard.press('Escape', {delay: 60});
+  await waitFor('the end of the game', 10, () =>
+    page.evaluate(() => document.body.dataset.state === 'ended'));
+  const left = await page.$$eval(Game, (all) => all.length);
+  if (left) fail(`${left} game canvases are left on the page`);
+  const message = await page.$eval('#message', (m) => m.innerText);
+  if (!/has ended/.test(message)) fail(`the page says "${message}"`);
+  const heardAtEnd = await page.evaluate(() => window.heard.length);
+  await sleep(500);
+  if ((await page.evaluate(() => window.heard.length)) !== heardAtEnd) fail('sound goes on after the end');
+  await shot('ended');
+
+  // And it starts again: the splash first, as before.
+  await page.click('#again');
+  await waitFor('the splash of a second run', 30, async () => {
+    const m = await measure(page, Splash, {title: {colour: [90, 245, 255], region: [20, 489, 920, 36]}});
+    return m && m.width === 960 && m.title.count > 50;
+  });
+  await shot('again');
+  const stored = await page.evaluate(() => document.cookie.length + localStorage.length + sessionStorage.length);
+  if (stored) fail('the page stored something');
+  if (errors.length) fail(`the page threw: ${errors[0]}`);
+  console.log(`play started with the face at x ${play.face.x.toFixed(1)}`);
+});
