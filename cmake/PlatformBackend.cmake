@@ -20,6 +20,13 @@ if(GORVALD_BACKEND STREQUAL sdl)
   target_link_libraries(gorvald_platform PUBLIC PkgConfig::SDL2 PkgConfig::CAIRO
                                                 PkgConfig::FONTCONFIG)
 elseif(GORVALD_BACKEND STREQUAL web)
+  # Chromium, Firefox and Safari have run WebAssembly's vector instructions
+  # and bulk memory operations since 2021: the loops of the rasteriser and
+  # the synthesiser vectorise as they do natively, and clearing the picture
+  # is one memory.fill.
+  add_compile_options(-msimd128 -mbulk-memory)
+  add_link_options(-msimd128 -mbulk-memory)
+  target_compile_options(gorvald_platform PRIVATE -msimd128 -mbulk-memory) # made before this
   set(GORVALD_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/src/platform/web/Gorvald.js)
   # Asyncify lets the program wait for the browser (the next animation frame,
   # a decoded picture, the audio worklet) in the middle of its own loops, so
@@ -30,6 +37,10 @@ elseif(GORVALD_BACKEND STREQUAL web)
     --js-library=${GORVALD_WEB_LIBRARY}
     -sASYNCIFY
     "-sASYNCIFY_IMPORTS=[gorvald_wait,gorvald_audio_open,gorvald_png_decode]"
+    # Asyncify instruments every function that makes an indirect call, in
+    # case the call waits: the drawing (through TCanvas), the synthesiser
+    # (through its gate) and the presentation never do.
+    "-sASYNCIFY_REMOVE=[Draw*,RenderFrame*,TSynth::*,TAudioStream::Refill*,GorvaldAudioFill,TWindow::Present*,TForm1::PresentFrame*,TForm1::Paint*]"
     -sMODULARIZE=1
     -sEXPORT_NAME=Gorvald
     -sINVOKE_RUN=0

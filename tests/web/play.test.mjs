@@ -134,17 +134,38 @@ run(async () => {
   if (!(pitch > 280 && pitch < 480)) fail(`the jump sounds at ${pitch.toFixed(0)} Hz`);
   if (!(await page.evaluate(() => window.prevented[' ']))) fail('the page still handles Space itself');
 
-  // A larger page: the picture letterboxed into it at once, bars black.
-  await page.setViewport({width: 1280, height: 1024, deviceScaleFactor: 1});
-  const big = await waitFor('the letterboxed picture', 5, async () => {
-    const m = await measure(page, Game, {
-      top: {region: [0, 0, 1280, 32]}, bottom: {region: [0, 992, 1280, 32]},
-      girder: {colour: [255, 85, 95], region: [0, 32, 1280, 960]},
-    });
-    return m && m.width === 1280 && m.height === 1024 && m.girder.count > 3000 && m;
-  });
-  if (big.top.lit || big.bottom.lit) fail('the bars of a 1280 x 1024 page are not black');
-  await shot('letterbox');
+  // A larger page, and one of twice the pixel density: the picture in the
+  // letterbox rectangle of the page's device pixels, the bars black.
+  for (const [width, height, scale, expected] of [[1280, 1024, 1, [0, 32, 1280, 992]],
+                                                  [1000, 768, 2, [0, 18, 2000, 1518]]]) {
+    await page.setViewport({width, height, deviceScaleFactor: scale});
+    const placed = await waitFor(`the picture placed in a ${width} x ${height} page`, 5, () =>
+      page.$eval(Game, (c, scale) => {
+        const r = c.getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom].map((v) => Math.round(v * scale));
+      }, scale).then((rect) => rect.join() === expected.join() && rect));
+    const name = `letterbox-${width}x${height}@${scale}`;
+    await shot(name);
+    const picture = await page.screenshot({encoding: 'base64'});
+    const seen = await page.evaluate(async (png, top) => {
+      const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+      const c = new OffscreenCanvas(image.width, image.height);
+      const ctx = c.getContext('2d');
+      ctx.drawImage(image, 0, 0);
+      const bar = ctx.getImageData(0, 0, image.width, top).data;
+      let lit = 0;
+      for (let i = 0; i < bar.length; i += 4) lit += bar[i] || bar[i + 1] || bar[i + 2] ? 1 : 0;
+      const inside = ctx.getImageData(0, top, image.width, image.height - 2 * top).data;
+      let girder = 0;
+      for (let i = 0; i < inside.length; i += 4)
+        girder += inside[i] === 255 && inside[i + 1] === 85 && inside[i + 2] === 95 ? 1 : 0;
+      return {size: [image.width, image.height], lit, girder};
+    }, picture, expected[1]);
+    console.log(`${name}: picture at ${placed.join(', ')}, ${seen.size.join(' x ')} screenshot`);
+    if (seen.lit) fail(`the bar above the picture in ${name} is not black`);
+    if (seen.girder < 3000) fail(`the girders are missing from ${name}`);
+  }
+  await page.setViewport({width: 1024, height: 768, deviceScaleFactor: 1});
 
   // Escape ends the game: the canvases go, the sound stops, the page says so.
   await page.keyboard.press('Escape', {delay: 60});

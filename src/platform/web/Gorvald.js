@@ -40,7 +40,7 @@ mergeInto(LibraryManager.library, {
     stop: function() {
       GW.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
       GW.listeners = [];
-      Object.keys(GW.windows).forEach(function(id) { GW.windows[id].canvas.remove(); });
+      Object.keys(GW.windows).forEach(function(id) { GW.windows[id].frame.remove(); });
       GW.windows = {};
       if (GW.audio) GW.closeAudio();
     },
@@ -125,7 +125,7 @@ mergeInto(LibraryManager.library, {
 
     // The drawable size of a window's canvas in device pixels.
     outputSize: function(w) {
-      var r = w.canvas.getBoundingClientRect();
+      var r = w.frame.getBoundingClientRect();
       var dpr = window.devicePixelRatio || 1;
       return [Math.round(r.width * dpr), Math.round(r.height * dpr)];
     },
@@ -228,34 +228,43 @@ mergeInto(LibraryManager.library, {
   gorvald_window_open: function(resizable, width, height, title) {
     if (typeof document === 'undefined' || !document.body) return 0;
     GW.startListening();
-    var canvas = document.createElement('canvas');
-    canvas.className = 'gorvald-window';
-    var s = canvas.style;
+    // The window is a black box of the page: the whole page for a resizable
+    // one, else Width x Height over its middle. The picture's canvas sits
+    // inside it at the letterbox rectangle and the browser scales it there
+    // with nearest sampling; the box's black shows as the bars.
+    var frame = document.createElement('div');
+    frame.className = 'gorvald-frame';
+    var s = frame.style;
     s.position = 'fixed';
-    s.display = 'block';
     s.background = 'black';
+    s.overflow = 'hidden';
     if (resizable) {
       s.left = '0'; s.top = '0'; s.width = '100vw'; s.height = '100vh';
     } else {
-      // A fixed-size window sits over the middle of the page.
       s.left = '50%'; s.top = '50%'; s.width = width + 'px'; s.height = height + 'px';
       s.transform = 'translate(-50%, -50%)';
     }
+    var canvas = document.createElement('canvas');
+    canvas.className = 'gorvald-window';
+    canvas.width = 0;
+    canvas.height = 0;
+    s = canvas.style;
+    s.position = 'absolute';
+    s.display = 'block';
+    s.imageRendering = 'pixelated';
     var ctx = canvas.getContext('2d', {alpha: false});
     if (!ctx) return 0;
-    document.body.appendChild(canvas);
-    canvas.addEventListener('click', function(e) {
+    frame.appendChild(canvas);
+    document.body.appendChild(frame);
+    var id = GW.nextId++;
+    var w = {frame: frame, canvas: canvas, ctx: ctx, queue: [], image: null, place: ''};
+    GW.windows[id] = w;
+    frame.addEventListener('click', function(e) {
       if (e.button === 0) w.queue.push([4, 0]); // weClick
       GW.wake();
     });
     var name = UTF8ToString(title);
     if (name) document.title = name;
-    var id = GW.nextId++;
-    var w = {canvas: canvas, ctx: ctx, queue: [], resizable: resizable, picture: null, image: null};
-    GW.windows[id] = w;
-    var size = GW.outputSize(w);
-    canvas.width = size[0];
-    canvas.height = size[1];
     return id;
   },
 
@@ -263,7 +272,7 @@ mergeInto(LibraryManager.library, {
   gorvald_window_close: function(id) {
     var w = GW.windows[id];
     if (!w) return;
-    w.canvas.remove();
+    w.frame.remove();
     delete GW.windows[id];
   },
 
@@ -287,33 +296,31 @@ mergeInto(LibraryManager.library, {
   gorvald_window_present: function(id, rgba, width, height, left, top, right, bottom) {
     var w = GW.windows[id];
     if (!w) return;
-    if (!w.image || w.imageBuffer !== HEAPU8.buffer || w.imageAt !== rgba ||
-        w.image.width !== width || w.image.height !== height) {
+    var canvas = w.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      w.image = null;
+    }
+    if (!w.image || w.imageBuffer !== HEAPU8.buffer || w.imageAt !== rgba) {
       // A view of the program's own pixels, made again only when they move.
       w.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
                               width, height);
       w.imageBuffer = HEAPU8.buffer;
       w.imageAt = rgba;
-      if (!w.picture || w.picture.width !== width || w.picture.height !== height) {
-        w.picture = document.createElement('canvas');
-        w.picture.width = width;
-        w.picture.height = height;
-        w.pictureCtx = w.picture.getContext('2d', {alpha: false});
-      }
     }
-    w.pictureCtx.putImageData(w.image, 0, 0);
-    // The backing store follows the page's size here rather than in the
-    // resize event, so it is never cleared without a picture to follow.
-    var size = GW.outputSize(w);
-    if (w.canvas.width !== size[0] || w.canvas.height !== size[1]) {
-      w.canvas.width = size[0];
-      w.canvas.height = size[1];
+    w.ctx.putImageData(w.image, 0, 0);
+    // The rectangle is in device pixels; the page places in CSS pixels.
+    var dpr = window.devicePixelRatio || 1;
+    var place = left + ',' + top + ',' + right + ',' + bottom + ',' + dpr;
+    if (place !== w.place) {
+      w.place = place;
+      var s = canvas.style;
+      s.left = left / dpr + 'px';
+      s.top = top / dpr + 'px';
+      s.width = (right - left) / dpr + 'px';
+      s.height = (bottom - top) / dpr + 'px';
     }
-    var ctx = w.ctx;
-    ctx.imageSmoothingEnabled = false;
-    ctx.fillStyle = 'black';
-    ctx.fillRect(0, 0, w.canvas.width, w.canvas.height);
-    ctx.drawImage(w.picture, left, top, right - left, bottom - top);
   },
 
   gorvald_window_set_icon: function(argb, width, height, stride) {

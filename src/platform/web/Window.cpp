@@ -1,6 +1,8 @@
 #include "platform/Window.h"
 
+#include <cstring>
 #include <vector>
+#include <wasm_simd128.h>
 
 // The page's side lives in Gorvald.js: each window is a <canvas> of the page,
 // its events queued there by the page's listeners.
@@ -78,13 +80,23 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
     if (!I.Id || !Pixels || Width <= 0 || Height <= 0) return;
     const std::size_t Count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
     if (I.Rgba.size() != Count) I.Rgba.assign(Count, 0);
-    // 0x00RRGGBB words to R, G, B, A bytes: a little-endian 0xAABBGGRR word.
+    // 0x00RRGGBB words to R, G, B, A bytes (a little-endian 0xAABBGGRR
+    // word): red and blue change places and alpha is set, four pixels to a
+    // vector, so a whole picture takes a small part of a millisecond.
     std::uint32_t* Out = I.Rgba.data();
     const auto* Row = reinterpret_cast<const unsigned char*>(Pixels);
+    const v128_t Alpha = wasm_i32x4_splat(static_cast<int>(0xFF000000u));
     for (int Y = 0; Y < Height; ++Y, Row += Stride) {
-        const auto* In = reinterpret_cast<const std::uint32_t*>(Row);
-        for (int X = 0; X < Width; ++X) {
-            const std::uint32_t P = In[X];
+        int X = 0;
+        for (; X + 4 <= Width; X += 4, Out += 4) {
+            const v128_t P = wasm_v128_load(Row + X * 4);
+            const v128_t Swapped =
+                wasm_i8x16_shuffle(P, P, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+            wasm_v128_store(Out, wasm_v128_or(Swapped, Alpha));
+        }
+        for (; X < Width; ++X) {
+            std::uint32_t P;
+            std::memcpy(&P, Row + X * 4, 4);
             *Out++ = 0xFF000000u | (P & 0xFF) << 16 | (P & 0xFF00) | (P >> 16 & 0xFF);
         }
     }
