@@ -3,16 +3,25 @@
 #   scripts/deps.sh build   the compiler, CMake and the libraries
 #   scripts/deps.sh test    the above, and what the tests and benchmarks use
 #                           (clang for the second compiler's build)
+#   scripts/deps.sh web     the web build (emscripten) and its tests in Chromium
+#                           (puppeteer-core comes from npm when the tests run)
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libcairo2-dev fonts-dejavu-core
                 libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(clang xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils appstream)
+web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
 
-wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then
-    wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+build) wanted=("${build_packages[@]}") ;;
+test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+web)
+    wanted=("${web_packages[@]}")
+    # Debian's npm, unless the installed node brought an npm of its own.
+    command -v npm >/dev/null || wanted+=(npm)
+    ;;
+*) echo "usage: $0 [build|test|web]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

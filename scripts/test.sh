@@ -3,11 +3,13 @@
 # end-to-end tests of the release build, all unit tests again under
 # AddressSanitizer with UndefinedBehaviorSanitizer (and the program's
 # rough-handling run as a leak check, with the suppressions of
-# tests/lsan.supp), the sound tests under ThreadSanitizer, and the unit tests
-# of a clang++ build (the web build's compiler).
+# tests/lsan.supp), the sound tests under ThreadSanitizer, the unit tests
+# of a clang++ build (the web build's compiler), and the web build with its
+# tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+scripts/deps.sh web
 
 echo "== release build: unit and end-to-end tests"
 cmake --workflow --preset default
@@ -26,3 +28,8 @@ echo "== clang++: unit tests"
 cmake --preset clang >/dev/null
 cmake --build --preset clang
 ctest --preset clang
+
+echo "== web build: the page in headless Chromium"
+web_start=$SECONDS
+cmake --workflow --preset web
+echo "web stage: $((SECONDS - web_start)) s"
