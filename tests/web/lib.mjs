@@ -133,8 +133,18 @@ export const isTitle = (m) => m && m.title.count > 300 && m.prompt.count > 100;
 export const isIntro = (m) => m && m.intro.count > 300 && m.title.count === 0;
 export const isPlay = (m) => m && m.girder.count > 3000 && m.face.count > 0;
 
-// Runs Body and stops everything, printing PASS or the failure.
-export async function run(body) {
+// Runs Body and stops everything, printing PASS or the failure. A watchdog
+// ends a run that hangs, well inside CTest's own limit, so that no browser or
+// server outlives it; so do SIGINT and SIGTERM.
+export async function run(body, limitSeconds = 180) {
+  const stop = async (why) => {
+    console.error(`FAIL: ${why}`);
+    await stopAll();
+    process.exit(1);
+  };
+  const watchdog = setTimeout(() => stop(`still running after ${limitSeconds} s`), limitSeconds * 1000);
+  process.once('SIGINT', () => stop('interrupted'));
+  process.once('SIGTERM', () => stop('terminated'));
   try {
     await body();
     console.log('PASS');
@@ -142,6 +152,7 @@ export async function run(body) {
     console.error('FAIL:', error.message);
     process.exitCode = 1;
   } finally {
+    clearTimeout(watchdog);
     await stopAll();
   }
 }

@@ -180,13 +180,33 @@ run(async () => {
   if ((await page.evaluate(() => window.heard.length)) !== heardAtEnd) fail('sound goes on after the end');
   await shot('ended');
 
-  // And it starts again: the splash first, as before.
-  await page.click('#again');
-  await waitFor('the splash of a second run', 30, async () => {
+  // And it starts again, the splash first; left alone it closes after 3 s.
+  const splashShown = async () => {
     const m = await measure(page, Splash, {title: {colour: [90, 245, 255], region: [20, 489, 920, 36]}});
     return m && m.width === 960 && m.title.count > 50;
-  });
+  };
+  await page.click('#again');
+  await waitFor('the splash of a second run', 30, splashShown);
+  const shownAt = Date.now();
   await shot('again');
+  const splashGone = () => page.$$eval(Game, (all) => all.every((c) => c.width !== 960));
+  await waitFor('the splash to close by itself', 10, splashGone);
+  const shownFor = (Date.now() - shownAt) / 1000;
+  console.log(`the splash closed by itself after ${shownFor.toFixed(2)} s`);
+  if (!(shownFor > 2.5 && shownFor < 5)) fail(`the splash stayed ${shownFor} s, not 3`);
+
+  // A third run: a click on the splash closes it at once.
+  await page.keyboard.press('Escape', {delay: 60});
+  await waitFor('the end of the second run', 10, () =>
+    page.evaluate(() => document.body.dataset.state === 'ended'));
+  await page.click('#again');
+  await waitFor('the splash of a third run', 30, splashShown);
+  const clickedAt = Date.now();
+  await page.mouse.click(512, 384);
+  await waitFor('the splash to close after a click', 10, splashGone);
+  const clickClosed = (Date.now() - clickedAt) / 1000;
+  if (clickClosed > 2) fail(`the splash took ${clickClosed} s to close after a click`);
+  await waitFor('the title screen of the third run', 30, async () => isTitle(await screen(Screens.title)));
   const stored = await page.evaluate(() => document.cookie.length + localStorage.length + sessionStorage.length);
   if (stored) fail('the page stored something');
   if (errors.length) fail(`the page threw: ${errors[0]}`);

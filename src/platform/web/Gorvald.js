@@ -367,6 +367,30 @@ mergeInto(LibraryManager.library, {
     return GW.held[vk] && GW.hasFocus() ? 1 : 0;
   },
 
+  // The game pads of the Gamepad API, every pad OR-ed together, as bits:
+  // 1 left, 2 right, 4 up, 8 down, 16 jump (south or east button), 32 start.
+  // Standard mapping: the d-pad is buttons 12 to 15, the left stick axes 0
+  // and 1, counted past half-way.
+  gorvald_pad_state__deps: ['$GW'],
+  gorvald_pad_state: function() {
+    if (!GW.hasFocus() || !navigator.getGamepads) return 0;
+    var bits = 0;
+    var pads = navigator.getGamepads();
+    for (var i = 0; i < pads.length; i++) {
+      var p = pads[i];
+      if (!p || !p.connected) continue;
+      var down = function(b) { return p.buttons[b] && p.buttons[b].pressed; };
+      var x = p.axes[0] || 0, y = p.axes[1] || 0;
+      if (down(14) || x < -0.5) bits |= 1;
+      if (down(15) || x > 0.5) bits |= 2;
+      if (down(12) || y < -0.5) bits |= 4;
+      if (down(13) || y > 0.5) bits |= 8;
+      if (down(0) || down(1)) bits |= 16;
+      if (down(9)) bits |= 32;
+    }
+    return bits;
+  },
+
   gorvald_drop_pending_events__deps: ['$GW'],
   gorvald_drop_pending_events: function() {
     Object.keys(GW.windows).forEach(function(id) { GW.windows[id].queue = []; });
