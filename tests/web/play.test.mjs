@@ -112,6 +112,9 @@ run(async () => {
   await sleep(300); // the last step's sound has died away
   const ground = await faceAt();
   const blocksBefore = await page.evaluate(() => window.heard.length);
+  await page.evaluate(() => window.addEventListener('keydown', (e) => {
+    if (e.key === ' ') window.spaceAt = performance.now();
+  }, {once: true}));
   await page.keyboard.press('Space', {delay: 80});
   let highest = ground.y;
   const jumpStart = Date.now();
@@ -127,6 +130,10 @@ run(async () => {
     const sweep = first < 0 ? [] : blocks.slice(first, first + 4);
     return sweep.length === 4 && sweep.every((b) => b.samples) && sweep.flatMap((b) => b.samples);
   }, blocksBefore));
+  const [heardAt, pressedAt] = await page.evaluate((from) =>
+    [window.heard.slice(from).find((b) => b.peak > 4000).at, window.spaceAt], blocksBefore);
+  // A block comes back once played: its sound began a block (23 ms) earlier.
+  console.log(`the jump began playing about ${(heardAt - 23.2 - pressedAt).toFixed(0)} ms after the key went down`);
   let crossings = 0;
   for (let i = 1; i < jump.length; i++) if ((jump[i - 1] < 0) !== (jump[i] < 0)) crossings++;
   const pitch = crossings / 2 / (jump.length / 22050);
