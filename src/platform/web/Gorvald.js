@@ -137,7 +137,8 @@ mergeInto(LibraryManager.library, {
       var c = GW.scratch;
       c.width = width;
       c.height = height;
-      var ctx = c.getContext('2d');
+      // Every composing step reads its result back.
+      var ctx = c.getContext('2d', {willReadFrequently: true});
       var img = ctx.createImageData(width, height);
       var d = img.data, words = stride >> 2, base = src >> 2;
       for (var y = 0; y < height; y++) {
@@ -487,7 +488,7 @@ mergeInto(LibraryManager.library, {
         var c = document.createElement('canvas');
         c.width = bitmap.width;
         c.height = bitmap.height;
-        var ctx = c.getContext('2d');
+        var ctx = c.getContext('2d', {willReadFrequently: true});
         ctx.drawImage(bitmap, 0, 0);
         bitmap.close();
         var img = ctx.getImageData(0, 0, c.width, c.height);
