@@ -37,16 +37,18 @@ elseif(GORVALD_BACKEND STREQUAL web)
     --js-library=${GORVALD_WEB_LIBRARY}
     -sASYNCIFY
     "-sASYNCIFY_IMPORTS=[gorvald_wait,gorvald_audio_open,gorvald_png_decode]"
-    # Asyncify instruments every function that makes an indirect call, in
-    # case the call waits: the drawing (through TCanvas), the synthesiser
-    # (through its gate) and the presentation never do.
-    "-sASYNCIFY_REMOVE=[Draw*,RenderFrame*,TSynth::*,TAudioStream::Refill*,GorvaldAudioFill,TWindow::Present*,TForm1::PresentFrame*,TForm1::Paint*]"
     -sMODULARIZE=1
     -sEXPORT_NAME=Gorvald
     -sINVOKE_RUN=0
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
     "-sEXPORTED_RUNTIME_METHODS=[callMain]")
+  # Asyncify instruments every function that makes an indirect call, in case
+  # the call waits: the drawing (through TCanvas), the synthesiser (through
+  # its gate) and the presentation never do. Each program names those it holds
+  # (binaryen warns of names it does not find).
+  set(GORVALD_ASYNCIFY_REMOVE
+      "Draw*,TSynth::*,TAudioStream::Refill*,GorvaldAudioFill,TWindow::Present*,TForm1::PresentFrame*,TForm1::Paint*")
   set_property(TARGET gorvald_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${GORVALD_WEB_LIBRARY})
   # Every program that opens a window or a sound links gorvald_web; the rooms
   # themselves do not need it.

@@ -3,6 +3,7 @@
 # from elsewhere; the splash picture is built into gorvald.wasm, as on the
 # desktop, so the page needs no second request before its first picture.
 target_link_libraries(gorvald PRIVATE gorvald_web)
+target_link_options(gorvald PRIVATE "-sASYNCIFY_REMOVE=[${GORVALD_ASYNCIFY_REMOVE}]")
 configure_file(${PROJECT_SOURCE_DIR}/src/platform/web/index.html ${CMAKE_BINARY_DIR}/index.html
                COPYONLY)
 
