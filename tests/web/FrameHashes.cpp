@@ -64,7 +64,7 @@ std::uint64_t SynthHash() {
         Synth.FillAudio(Buffer.data(), static_cast<int>(Buffer.size()));
         Hash.Add(Buffer.data(), Buffer.size() * sizeof(std::int16_t));
     }
-    const TSynthCues C = Synth.Cues();
+    const TSynthVoices C = Synth.Voices();
     const double Fields[] = {C.JumpEnv,         C.JumpFreq,     C.JumpPhase,  C.StepEnv,
                              C.StepFreq,        C.StepPhase,    C.ScoreEnv,   C.ScoreFreq,
                              C.ScorePhase,      C.ExplosionEnv, C.FanfareEnv, C.FanfareTimer,
