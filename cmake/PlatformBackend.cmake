@@ -19,6 +19,13 @@ if(GORVALD_BACKEND STREQUAL sdl)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   target_link_libraries(gorvald_platform PUBLIC PkgConfig::SDL2 PkgConfig::CAIRO
                                                 PkgConfig::FONTCONFIG)
+  # Asking the X server whether it offers direct rendering tells a machine
+  # without a graphics card before OpenGL is loaded (src/platform/sdl/PresentPath.cpp).
+  pkg_check_modules(X11 IMPORTED_TARGET x11)
+  if(X11_FOUND)
+    target_link_libraries(gorvald_platform PRIVATE PkgConfig::X11)
+    target_compile_definitions(gorvald_platform PRIVATE GORVALD_X11)
+  endif()
 elseif(GORVALD_BACKEND STREQUAL web)
   # Chromium, Firefox and Safari have run WebAssembly's vector instructions
   # and bulk memory operations since 2021: the loops of the rasteriser and

@@ -1,14 +1,19 @@
 // The program entry: the splash screen until it closes, then the main window
 // over the real window, keyboard and performance clock, and its message loop
-// until the window closes.
+// until the window closes. With GORVALD_FRAME_COUNT set (to anything) it
+// prints on stderr, at the end, how many frames the main window ran and in
+// how long: the frame rate for measurements, out of the game's way.
 #include "app/MainWindow.h"
 #include "app/Splash.h"
 #include "platform/Clock.h"
 #include "platform/WindowSystem.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 int main() {
+    const bool CountFrames = std::getenv("GORVALD_FRAME_COUNT") != nullptr;
     // Up from the splash to the main window's end, so the second window does
     // not have to start the window system afresh.
     TWindowSystem WindowSystem;
@@ -23,6 +28,13 @@ int main() {
 
     TPerformanceClock Clock;
     TForm1 Form1(Clock, Window, Window);
+    const std::int64_t Start = Clock.Counter();
     RunEventLoop(Window, Form1);
+    if (CountFrames) {
+        const double Seconds =
+            static_cast<double>(Clock.Counter() - Start) / static_cast<double>(Clock.Frequency());
+        std::fprintf(stderr, "gorvald: %llu frames in %.2f s\n",
+                     static_cast<unsigned long long>(Form1.FrameCount()), Seconds);
+    }
     return 0;
 }

@@ -11,6 +11,7 @@ TWindowOptions TForm1::WindowOptions() {
     Options.Width = PictureWidth;
     Options.Height = PictureHeight;
     Options.Resizable = true;
+    Options.GamePads = true;
     return Options;
 }
 
@@ -48,10 +49,23 @@ void TForm1::AppIdle(bool& Done) {
     RenderFrame(*FBackBuffer, FWorld);
     PresentFrame();
     FClock.Sleep(1);
+    ++FFrameCount;
     Done = false;
 }
 
+void TForm1::KeyPress(int VirtualKey) {
+    const bool AltEnter = VirtualKey == vkReturn && FKeyboard.KeyDown(vkMenu);
+    if (AltEnter) FEnterForFullscreen = true;
+    if ((VirtualKey != vkF11 && !AltEnter) || FFullscreenKeyHeld) return;
+    FFullscreenKeyHeld = true;
+    FDisplay.SetFullscreen(!FDisplay.IsFullscreen());
+}
+
 void TForm1::PollInput() {
+    // A fullscreen key counts again once it is let go.
+    const bool EnterDown = FKeyboard.KeyDown(vkReturn);
+    if (!EnterDown) FEnterForFullscreen = false;
+    if (!EnterDown && !FKeyboard.KeyDown(vkF11)) FFullscreenKeyHeld = false;
     if (!FKeyboard.HasFocus()) {
         FGame.DropControls();
         return;
@@ -63,13 +77,15 @@ void TForm1::PollInput() {
     const auto Either = [this](int A, int B) {
         return FKeyboard.KeyDown(A) || FKeyboard.KeyDown(B);
     };
+    // The pads and the keys together: each control is held by either.
+    const TPadState Pad = FKeyboard.PadState();
     TControls Controls;
-    Controls.Left = Either(vkLeft, VirtualKeyOf('A'));
-    Controls.Right = Either(vkRight, VirtualKeyOf('D'));
-    Controls.Up = Either(vkUp, VirtualKeyOf('W'));
-    Controls.Down = Either(vkDown, VirtualKeyOf('S'));
-    Controls.Jump = Either(vkSpace, vkControl);
-    Controls.Start = FKeyboard.KeyDown(vkReturn);
+    Controls.Left = Either(vkLeft, VirtualKeyOf('A')) || Pad.Left;
+    Controls.Right = Either(vkRight, VirtualKeyOf('D')) || Pad.Right;
+    Controls.Up = Either(vkUp, VirtualKeyOf('W')) || Pad.Up;
+    Controls.Down = Either(vkDown, VirtualKeyOf('S')) || Pad.Down;
+    Controls.Jump = Either(vkSpace, vkControl) || Pad.Jump;
+    Controls.Start = (EnterDown && !FEnterForFullscreen) || Pad.Start;
     FGame.TakeControls(Controls);
 }
 

@@ -48,6 +48,8 @@ public:
     void FormResize() { PresentFrame(); }
     // Closes the window, which ends the program once the frame is over.
     void Close() { FClosing = true; }
+    // F11 and Alt+Enter toggle fullscreen, once per press (not per repeat).
+    void KeyPress(int VirtualKey) override;
 
     // The message loop's view of the form.
     void Idle(bool& Done) override { AppIdle(Done); }
@@ -60,6 +62,8 @@ public:
     TWorld& World() { return FWorld; }
     const TWorld& World() const { return FWorld; }
     bool AudioOpen() const { return FAudio.IsOpen(); }
+    // Frames run since the form was made, for measuring the frame rate.
+    std::uint64_t FrameCount() const { return FFrameCount; }
 
 private:
     TClock& FClock;
@@ -73,5 +77,10 @@ private:
     std::int64_t FFreq = 0;     // counter ticks per second
     std::int64_t FLastTick = 0; // counter at the previous frame (at creation for the first)
     bool FClosing = false;
+    std::uint64_t FFrameCount = 0;
+    // The fullscreen key now held has toggled already: its repeats do not.
+    bool FFullscreenKeyHeld = false;
+    // The Enter now held came with Alt: it is the fullscreen chord, not a start.
+    bool FEnterForFullscreen = false;
     TAudioStream FAudio;
 };

@@ -1,5 +1,6 @@
 // Where finished pictures go: a surface of some pixel size that takes one
-// whole picture at a time. The real one is TWindow; tests record what arrives.
+// whole picture at a time, and that may fill the whole screen. The real one is
+// TWindow; tests record what arrives.
 #pragma once
 
 #include "platform/Rect.h"
@@ -24,4 +25,10 @@ public:
     // else, replacing the whole previous picture at once.
     virtual void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                          const TRect& Dest) = 0;
+
+    // Fills the current monitor at the desktop's own resolution (no mode
+    // change), or gives the window back the size and place it had. The
+    // default, for a display that cannot, does nothing and stays windowed.
+    virtual void SetFullscreen(bool /*On*/) {}
+    virtual bool IsFullscreen() const { return false; }
 };

@@ -20,6 +20,7 @@ enum TVirtualKey : int {
     vkRight = 0x27,
     vkDown = 0x28,
     vkF1 = 0x70, // vkF1 + n - 1 for Fn, up to F12
+    vkF11 = 0x7A,
 };
 
 // Letter and digit keys: their upper-case character, as on the desktop.

@@ -23,6 +23,7 @@ struct TWindowOptions {
     bool Borderless = false;
     bool AlwaysOnTop = false;
     bool SkipTaskbar = false;
+    bool GamePads = false; // read the game pads (PadState) as well as the keys
 };
 
 class TWindow final : public TDisplay, public TKeyboard, public TEventSource {
@@ -56,9 +57,14 @@ public:
     bool KeyDown(int VirtualKey) const override;
 
     // Fullscreen on the window's current monitor at the desktop's own
-    // resolution (no mode change), or back to the size and place it had.
-    void SetFullscreen(bool On);
-    bool IsFullscreen() const;
+    // resolution (no mode change), or back to the size and place it had. The
+    // mouse pointer is hidden while fullscreen.
+    void SetFullscreen(bool On) override;
+    bool IsFullscreen() const override;
+
+    // The pads as they are held now, nothing while the window lacks the
+    // focus (and nothing at all unless the options asked for pads).
+    TPadState PadState() const override;
 
 private:
     struct TImpl;

@@ -1,6 +1,12 @@
 #include "platform/Window.h"
 
+#include "platform/sdl/NearestScaler.h"
+#include "platform/sdl/Pads.h"
+#include "platform/sdl/PresentPath.h"
+
 #include <SDL.h>
+
+#include <optional>
 
 namespace {
 
@@ -72,12 +78,58 @@ bool VirtualKeyHeld(const Uint8* State, int VirtualKey) {
 
 struct TWindow::TImpl {
     SDL_Window* Window = nullptr;
+    // The texture path (see PresentPath.h): none on the window-surface path.
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr; // made at the first Present, remade on a size change
     int TextureWidth = 0, TextureHeight = 0;
+    // The window-surface path.
+    bool UseSurface = false;
+    TNearestScaler Scaler;
+    std::optional<TPads> Pads; // only where the options asked for them
     std::uint32_t WindowId = 0;
     bool VideoStarted = false;
+
+    // Picks the path; false when neither can show anything.
+    bool StartPresenting();
+    void PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                          const TRect& Dest);
 };
+
+bool TWindow::TImpl::StartPresenting() {
+    const std::optional<TPresentPath> Asked = AskedPresentPath();
+    const bool SurfaceUsable = SurfaceFormatUsable(SDL_GetWindowPixelFormat(Window));
+    // Asking X first keeps OpenGL (and with it Mesa's threads and tens of
+    // megabytes) out of the process where only the processor could draw.
+    UseSurface =
+        SurfaceUsable && (Asked ? *Asked == ppWindowSurface : WithoutDirectRendering(Window));
+    if (!UseSurface) {
+        // No vertical sync: a frame runs whenever the loop is idle.
+        Renderer = SDL_CreateRenderer(Window, -1, 0);
+        if (Renderer && !Asked && SurfaceUsable && DrawsInSoftware(Renderer)) {
+            SDL_DestroyRenderer(Renderer);
+            Renderer = nullptr;
+        }
+        UseSurface = !Renderer && SurfaceUsable;
+    }
+    // Otherwise SDL would send the window surface through a renderer of its
+    // own, on the same software rasteriser.
+    if (UseSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return Renderer || UseSurface;
+}
+
+void TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width,
+                                      int Height, const TRect& Dest) {
+    // Made again by SDL only after a size change.
+    SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    if (!Surface || !SurfaceFormatUsable(Surface->format->format)) return;
+    if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
+    const std::uint32_t Opaque =
+        Surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u;
+    Scaler.Scale(Pixels, Stride, Width, Height, static_cast<std::uint32_t*>(Surface->pixels),
+                 Surface->pitch, Surface->w, Surface->h, Dest, Opaque);
+    if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
+    SDL_UpdateWindowSurface(Window);
+}
 
 TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>()) {
     TImpl& I = *FImpl;
@@ -93,18 +145,20 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     if (AOptions.SkipTaskbar) Flags |= SDL_WINDOW_SKIP_TASKBAR;
     I.Window = SDL_CreateWindow(AOptions.Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 AOptions.Width, AOptions.Height, Flags);
-    // No vertical sync: a frame runs whenever the loop is idle.
-    if (I.Window) I.Renderer = SDL_CreateRenderer(I.Window, -1, 0);
-    if (!I.Renderer) {
-        if (I.Window) SDL_DestroyWindow(I.Window);
+    if (!I.Window) return;
+    if (!I.StartPresenting()) {
+        SDL_DestroyWindow(I.Window);
         I.Window = nullptr;
         return;
     }
     I.WindowId = SDL_GetWindowID(I.Window);
+    if (AOptions.GamePads) I.Pads.emplace();
 }
 
 TWindow::~TWindow() {
     TImpl& I = *FImpl;
+    I.Pads.reset();
+    if (IsFullscreen()) SDL_ShowCursor(SDL_ENABLE); // the pointer is not ours to keep hidden
     if (I.Texture) SDL_DestroyTexture(I.Texture);
     if (I.Renderer) SDL_DestroyRenderer(I.Renderer);
     if (I.Window) SDL_DestroyWindow(I.Window);
@@ -165,6 +219,10 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
             if (E.key.windowID != I.WindowId && E.key.windowID != 0) break;
             Event = {weKeyPress, VirtualKeyFromSdl(E.key.keysym.sym)};
             return true;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (I.Pads) I.Pads->Handle(E);
+            break;
         case SDL_MOUSEBUTTONUP:
             if (E.button.windowID != I.WindowId || E.button.button != SDL_BUTTON_LEFT) break;
             Event = {weClick};
@@ -183,16 +241,23 @@ void TWindow::WaitForEvent() {
 
 TSize TWindow::OutputSize() const {
     const TImpl& I = *FImpl;
-    if (!I.Renderer || (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_MINIMIZED)) return {};
+    if (!I.Window || (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_MINIMIZED)) return {};
     TSize Size;
-    if (SDL_GetRendererOutputSize(I.Renderer, &Size.Width, &Size.Height) != 0) return {};
+    if (I.UseSurface)
+        SDL_GetWindowSizeInPixels(I.Window, &Size.Width, &Size.Height);
+    else if (SDL_GetRendererOutputSize(I.Renderer, &Size.Width, &Size.Height) != 0)
+        return {};
     return Size;
 }
 
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                       const TRect& Dest) {
     TImpl& I = *FImpl;
-    if (!I.Renderer || !Pixels || Width <= 0 || Height <= 0) return;
+    if (!I.Window || !Pixels || Width <= 0 || Height <= 0) return;
+    if (I.UseSurface) {
+        I.PresentToSurface(Pixels, Stride, Width, Height, Dest);
+        return;
+    }
     if (!I.Texture || Width != I.TextureWidth || Height != I.TextureHeight) {
         if (I.Texture) SDL_DestroyTexture(I.Texture);
         // RGB888 is the same 32-bit xRGB layout as the pictures we draw: no conversion.
@@ -229,11 +294,19 @@ bool TWindow::IsOpen() const {
 
 void TWindow::SetFullscreen(bool On) {
     // SDL keeps the windowed size and place and gives them back on leaving.
-    if (FImpl->Window)
-        SDL_SetWindowFullscreen(FImpl->Window, On ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!FImpl->Window ||
+        SDL_SetWindowFullscreen(FImpl->Window, On ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return;
+    SDL_ShowCursor(On ? SDL_DISABLE : SDL_ENABLE);
 }
 
 bool TWindow::IsFullscreen() const {
     return FImpl->Window && (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                                 SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+TPadState TWindow::PadState() const {
+    const TImpl& I = *FImpl;
+    if (!I.Pads || !HasFocus()) return {};
+    return I.Pads->State();
 }

@@ -18,6 +18,7 @@ void gorvald_window_set_fullscreen(int Id, int On);
 int gorvald_window_is_fullscreen(int Id);
 int gorvald_has_focus();
 int gorvald_key_down(int VirtualKey);
+int gorvald_pad_state();
 void gorvald_wait(int ForEvent, int Ms);
 }
 
@@ -110,6 +111,14 @@ bool TWindow::HasFocus() const {
 
 bool TWindow::KeyDown(int VirtualKey) const {
     return FImpl->Id && gorvald_key_down(VirtualKey);
+}
+
+TPadState TWindow::PadState() const {
+    if (!FImpl->Id) return {};
+    // 1 left, 2 right, 4 up, 8 down, 16 jump, 32 start; nothing without the focus.
+    const int Bits = gorvald_pad_state();
+    return {(Bits & 1) != 0, (Bits & 2) != 0,  (Bits & 4) != 0,
+            (Bits & 8) != 0, (Bits & 16) != 0, (Bits & 32) != 0};
 }
 
 void TWindow::SetFullscreen(bool On) {

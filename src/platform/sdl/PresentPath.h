@@ -1,0 +1,35 @@
+// How an SDL window shows its pictures, and how the choice is made. Where a
+// graphics card draws, through SDL's renderer: a streaming texture scaled by
+// the card. Where none does (virtual machines, remote desktops, a virtual X
+// server), OpenGL runs on Mesa's software rasterisers, whose threads take more
+// of the machine than the game itself; then the window surface, scaled by
+// TNearestScaler on the main thread and sent by X11 shared memory, is far
+// lighter. Both show the same pixels.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+enum TPresentPath : unsigned char { ppTexture, ppWindowSurface };
+
+// The path asked for with GORVALD_PRESENT=texture or =surface, for tests and
+// measurements; none for any other value or none at all (then the window
+// decides).
+std::optional<TPresentPath> AskedPresentPath();
+
+// True when every OpenGL picture in this window would be drawn by the
+// processor, as far as can be told without loading OpenGL: an X server that
+// offers no direct rendering (neither DRI3 nor DRI2), as Xvfb, Xvnc and
+// xrdp's server do not. False for other window systems.
+bool WithoutDirectRendering(SDL_Window* Window);
+
+// True when the renderer draws with the processor: SDL's own software renderer,
+// or OpenGL whose renderer string names a software rasteriser (llvmpipe,
+// softpipe, swrast, "Software Rasterizer", ...). Call right after creating the
+// renderer, while its context is current.
+bool DrawsInSoftware(SDL_Renderer* Renderer);
+
+// True for the window-surface formats TNearestScaler writes: 32-bit xRGB, or
+// ARGB with the alpha made opaque.
+bool SurfaceFormatUsable(Uint32 Format);
