@@ -32,6 +32,7 @@ public:
 class TFakeKeyboard final : public TKeyboard {
 public:
     bool Focus = true;
+    TPadState Pad; // what the pads hold, whatever the focus (the form applies it)
 
     void Press(std::initializer_list<int> Keys) {
         for (int Key : Keys)
@@ -43,6 +44,7 @@ public:
     }
     void ReleaseAll() { FDown.fill(false); }
 
+    TPadState PadState() const override { return Pad; }
     bool HasFocus() const override { return Focus; }
     bool KeyDown(int VirtualKey) const override {
         return VirtualKey >= 0 && VirtualKey < static_cast<int>(FDown.size()) && FDown[VirtualKey];
@@ -62,6 +64,12 @@ public:
 
     TSize Size{1024, 768};
     std::vector<TShown> Shown;
+    std::vector<bool> FullscreenCalls; // the argument of every SetFullscreen
+
+    void SetFullscreen(bool On) override { FullscreenCalls.push_back(On); }
+    bool IsFullscreen() const override {
+        return !FullscreenCalls.empty() && FullscreenCalls.back();
+    }
 
     TSize OutputSize() const override { return Size; }
     void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,

@@ -6,7 +6,8 @@
 
 namespace {
 
-template <typename TPixel> TPixel* RowAt(TPixel* First, int Stride, int Y) {
+template <typename TPixel>
+TPixel* RowAt(TPixel* First, int Stride, int Y) {
     using TByte = std::conditional_t<std::is_const_v<TPixel>, const std::uint8_t, std::uint8_t>;
     return reinterpret_cast<TPixel*>(reinterpret_cast<TByte*>(First) +
                                      static_cast<std::ptrdiff_t>(Y) * Stride);
@@ -24,8 +25,7 @@ void CentreSamples(std::vector<int>& Table, int Size, int Count) {
 
 } // namespace
 
-void TNearestScaler::MakeTables(int SourceWidth, int SourceHeight, int DestWidth,
-                                int DestHeight) {
+void TNearestScaler::MakeTables(int SourceWidth, int SourceHeight, int DestWidth, int DestHeight) {
     if (SourceWidth == FSourceWidth && SourceHeight == FSourceHeight && DestWidth == FDestWidth &&
         DestHeight == FDestHeight)
         return;

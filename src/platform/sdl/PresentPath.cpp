@@ -2,7 +2,6 @@
 
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <optional>
 
 enum TPresentPath : unsigned char { ppTexture, ppWindowSurface };

@@ -5,7 +5,6 @@
 #include "platform/sdl/PresentPath.h"
 
 #include <SDL.h>
-
 #include <optional>
 
 namespace {

@@ -1,10 +1,13 @@
-// The real window on SDL's dummy video driver (no display needed), and a
-// window system that cannot start.
+// The real window on SDL's dummy video driver (no display needed): both ways
+// of showing a picture, fullscreen, and a window system that cannot start.
 #include "platform/Window.h"
 
+#include "ScaledPicture.h"
 #include "platform/EventLoop.h"
 
+#include <SDL.h>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -36,6 +39,106 @@ TEST(Window, OpensWithItsClientSizeAndTakesPicturesOfAnySize) {
     while (Window.PollEvent(Event))
         EXPECT_NE(Event.Kind, weClose) << "nobody asked it to close";
     EXPECT_FALSE(Window.KeyDown(vkEscape));
+}
+
+// SDL's own handle of our window, found by its title.
+SDL_Window* SdlWindowTitled(const char* Title) {
+    for (Uint32 Id = 1; Id < 1000; ++Id)
+        if (SDL_Window* W = SDL_GetWindowFromID(Id);
+            W && std::strcmp(SDL_GetWindowTitle(W), Title) == 0)
+            return W;
+    return nullptr;
+}
+
+// Sets GORVALD_PRESENT for one scope.
+struct TPresentAsked {
+    explicit TPresentAsked(const char* Path) {
+        if (Path)
+            setenv("GORVALD_PRESENT", Path, 1);
+        else
+            unsetenv("GORVALD_PRESENT");
+    }
+    ~TPresentAsked() { unsetenv("GORVALD_PRESENT"); }
+};
+
+TEST(Window, WithOnlyTheProcessorToDrawThePictureGoesStraightIntoTheWindowSurface) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1); // SDL's renderer here is its software one
+    for (const char* Asked : {static_cast<const char*>(nullptr), "surface"}) {
+        TPresentAsked Path(Asked);
+        TWindowOptions O = Options(1280, 1024);
+        O.Title = "surface path";
+        TWindow Window(O);
+        ASSERT_TRUE(Window.IsOpen()) << TWindow::LastError();
+        SDL_Window* Sdl = SdlWindowTitled("surface path");
+        ASSERT_NE(Sdl, nullptr);
+        EXPECT_EQ(SDL_GetRenderer(Sdl), nullptr) << "no renderer on the surface path";
+        ASSERT_EQ(Window.OutputSize(), (TSize{1280, 1024}));
+
+        const std::vector<std::uint32_t> Picture = NamedPicture();
+        const TRect Dest{0, 32, 1280, 992}; // the presentation table's 1280 x 1024
+        Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, Dest);
+        SDL_Surface* Shown = SDL_GetWindowSurface(Sdl);
+        ASSERT_NE(Shown, nullptr);
+        ASSERT_EQ(Shown->w, 1280);
+        EXPECT_EQ(ScaledPictureFault(static_cast<const std::uint32_t*>(Shown->pixels), Shown->pitch,
+                                     Shown->w, Shown->h, Dest),
+                  "");
+
+        // After a resize the surface is made anew at the new size.
+        SDL_SetWindowSize(Sdl, 1366, 768);
+        TWindowEvent Event;
+        while (Window.PollEvent(Event)) {
+        }
+        ASSERT_EQ(Window.OutputSize(), (TSize{1366, 768}));
+        Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, {171, 0, 1195, 768});
+        Shown = SDL_GetWindowSurface(Sdl);
+        EXPECT_EQ(ScaledPictureFault(static_cast<const std::uint32_t*>(Shown->pixels), Shown->pitch,
+                                     Shown->w, Shown->h, {171, 0, 1195, 768}),
+                  "");
+    }
+}
+
+TEST(Window, AskedForTheTexturePathItUsesSdlsRenderer) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TPresentAsked Path("texture");
+    TWindowOptions O = Options(1280, 1024);
+    O.Title = "texture path";
+    TWindow Window(O);
+    ASSERT_TRUE(Window.IsOpen()) << TWindow::LastError();
+    SDL_Renderer* Renderer = SDL_GetRenderer(SdlWindowTitled("texture path"));
+    ASSERT_NE(Renderer, nullptr);
+    EXPECT_EQ(Window.OutputSize(), (TSize{1280, 1024}));
+
+    // Bars and picture: read back where SDL's renderer put them.
+    const std::vector<std::uint32_t> Picture = NamedPicture();
+    Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, {0, 32, 1280, 992});
+    std::vector<std::uint32_t> Back(1280 * 1024);
+    ASSERT_EQ(
+        SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB888, Back.data(), 1280 * 4), 0);
+    EXPECT_EQ(Back[10 * 1280 + 600] & 0xFFFFFF, 0u) << "bar above";
+    EXPECT_EQ(Back[1000 * 1280 + 600] & 0xFFFFFF, 0u) << "bar below";
+    EXPECT_EQ(Back[(32 + 500) * 1280 + 640] & 0xFFFFFF, NamedPixel(512, 400) & 0xFFFFFF);
+}
+
+TEST(Window, FullscreenHidesThePointerAndLeavingGivesItBack) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TWindow Window(Options(1024, 768));
+    ASSERT_TRUE(Window.IsOpen()) << TWindow::LastError();
+    EXPECT_FALSE(Window.IsFullscreen());
+    Window.SetFullscreen(true);
+    EXPECT_TRUE(Window.IsFullscreen());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    Window.SetFullscreen(false);
+    EXPECT_FALSE(Window.IsFullscreen());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    // A window closed while fullscreen does not leave the pointer hidden.
+    {
+        TWindow Other(Options(640, 480));
+        Other.SetFullscreen(true);
+        ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    }
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST(Window, AWindowSystemThatCannotStartGivesAClosedHarmlessWindow) {

@@ -1,0 +1,121 @@
+// The processor's nearest scaling of the window-surface path: the picture in
+// the letterbox rectangles of the presentation table, black around it, pixel
+// for pixel at a scale of 1, and never a write outside the target.
+#include "platform/sdl/NearestScaler.h"
+
+#include "ScaledPicture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TTarget {
+    int Width, Height, Stride; // Stride in pixels, wider than Width
+    std::vector<std::uint32_t> Pixels;
+    static constexpr std::uint32_t Guard = 0xDEADBEEF;
+
+    TTarget(int AWidth, int AHeight)
+        : Width(AWidth), Height(AHeight), Stride(AWidth + 3),
+          Pixels(static_cast<std::size_t>(Stride * AHeight), Guard) {}
+    std::uint32_t* Data() { return Pixels.data(); }
+    int StrideBytes() const { return Stride * 4; }
+    std::uint32_t At(int X, int Y) const {
+        return Pixels[static_cast<std::size_t>(Y * Stride + X)];
+    }
+    bool GuardsIntact() const {
+        for (int Y = 0; Y < Height; ++Y)
+            for (int X = Width; X < Stride; ++X)
+                if (At(X, Y) != Guard) return false;
+        return true;
+    }
+};
+
+const std::vector<std::uint32_t> Picture = NamedPicture();
+
+// The client areas of the presentation table and their rectangles.
+struct TRow {
+    int Width, Height;
+    TRect Dest;
+};
+const TRow Table[] = {
+    {1024, 768, {0, 0, 1024, 768}},   {1920, 1080, {240, 0, 1680, 1080}},
+    {1000, 768, {0, 9, 1000, 759}},   {1280, 1024, {0, 32, 1280, 992}},
+    {1366, 768, {171, 0, 1195, 768}}, {1025, 768, {0, 0, 1024, 768}},
+    {1027, 768, {2, 0, 1026, 768}},   {1023, 767, {0, 0, 1023, 767}},
+};
+
+TEST(NearestScaler, EachTableRectangleShowsTheSourcePixelUnderEachCentreAndBlackBars) {
+    TNearestScaler Scaler; // one scaler through every size, as a window keeps one
+    for (const TRow& Row : Table) {
+        TTarget Target(Row.Width, Row.Height);
+        Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                     Target.StrideBytes(), Target.Width, Target.Height, Row.Dest);
+        EXPECT_EQ(ScaledPictureFault(Target.Data(), Target.StrideBytes(), Target.Width,
+                                     Target.Height, Row.Dest),
+                  "")
+            << Row.Width << " x " << Row.Height;
+        EXPECT_TRUE(Target.GuardsIntact()) << Row.Width << " x " << Row.Height;
+    }
+}
+
+TEST(NearestScaler, AtScaleOneThePictureArrivesUnchanged) {
+    TNearestScaler Scaler;
+    TTarget Target(1366, 768);
+    Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                 Target.StrideBytes(), 1366, 768, {171, 0, 1195, 768});
+    for (const auto& [X, Y] : {std::pair{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {512, 400}})
+        EXPECT_EQ(Target.At(171 + X, Y), NamedPixel(X, Y)) << X << "," << Y;
+    EXPECT_EQ(Target.At(170, 100), 0u);
+    EXPECT_EQ(Target.At(1195, 100), 0u);
+}
+
+TEST(NearestScaler, EnlargedByOneAndAFractionEachColumnShowsOnceOrTwice) {
+    // 1920 x 1080: 1440 columns from 1024, so 416 of them twice and none dropped.
+    TNearestScaler Scaler;
+    TTarget Target(1920, 1080);
+    Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                 Target.StrideBytes(), 1920, 1080, {240, 0, 1680, 1080});
+    std::vector<int> Shown(PictureW);
+    for (int X = 240; X < 1680; ++X)
+        ++Shown[Target.At(X, 500) & 0x3FF];
+    int Twice = 0;
+    for (int Count : Shown) {
+        EXPECT_TRUE(Count == 1 || Count == 2);
+        Twice += Count == 2;
+    }
+    EXPECT_EQ(Twice, 416);
+}
+
+TEST(NearestScaler, ARectangleOutsideTheTargetIsCutOffAndNothingIsWrittenBeyondIt) {
+    // The window shrank between measuring and presenting.
+    TNearestScaler Scaler;
+    TTarget Target(800, 600);
+    const TRect Dest{0, 32, 1280, 992};
+    Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                 Target.StrideBytes(), 800, 600, Dest);
+    EXPECT_TRUE(Target.GuardsIntact());
+    EXPECT_EQ(ScaledPictureFault(Target.Data(), Target.StrideBytes(), 800, 600, Dest), "");
+
+    // Wholly outside, or no picture at all: all black.
+    for (const TRect& Away : {TRect{900, 0, 1900, 600}, TRect{0, 0, 0, 0}}) {
+        Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                     Target.StrideBytes(), 800, 600, Away);
+        EXPECT_EQ(Target.At(0, 0), 0u);
+        EXPECT_EQ(Target.At(799, 599), 0u);
+        EXPECT_TRUE(Target.GuardsIntact());
+    }
+    Scaler.Scale(nullptr, 0, 0, 0, Target.Data(), Target.StrideBytes(), 800, 600, Dest);
+    EXPECT_EQ(Target.At(400, 300), 0u);
+}
+
+TEST(NearestScaler, AnOpaqueMaskReachesBarsAndPictureAlike) {
+    TNearestScaler Scaler;
+    TTarget Target(1280, 1024);
+    Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                 Target.StrideBytes(), 1280, 1024, {0, 32, 1280, 992}, 0xFF000000);
+    EXPECT_EQ(Target.At(5, 5), 0xFF000000u);
+    EXPECT_EQ(Target.At(0, 32), 0xFF000000u | NamedPixel(0, 0));
+    EXPECT_EQ(Target.At(1279, 991), 0xFF000000u | NamedPixel(1023, 767));
+}
+
+} // namespace
