@@ -54,6 +54,9 @@ public:
                  const TRect& Dest) override;
 
     bool HasFocus() const override;
+    // While a key press that PollEvent handed out is being handled, Shift,
+    // Ctrl and Alt also read as held when they were held at that press, so
+    // that a chord typed faster than the events are polled still counts.
     bool KeyDown(int VirtualKey) const override;
 
     // Fullscreen on the window's current monitor at the desktop's own

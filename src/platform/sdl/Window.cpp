@@ -87,6 +87,9 @@ struct TWindow::TImpl {
     std::optional<TPads> Pads; // only where the options asked for them
     std::uint32_t WindowId = 0;
     bool VideoStarted = false;
+    // Shift, Ctrl and Alt as they were at the key press last handed out,
+    // until the next poll: a quick chord can be over before it is handled.
+    Uint16 PressModifiers = KMOD_NONE;
 
     // Picks the path; false when neither can show anything.
     bool StartPresenting();
@@ -184,6 +187,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
         Event = {weClose};
         return true;
     }
+    I.PressModifiers = KMOD_NONE;
     SDL_Event E;
     while (SDL_PollEvent(&E)) {
         switch (E.type) {
@@ -217,6 +221,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
         case SDL_KEYDOWN:
             if (E.key.windowID != I.WindowId && E.key.windowID != 0) break;
             Event = {weKeyPress, VirtualKeyFromSdl(E.key.keysym.sym)};
+            I.PressModifiers = E.key.keysym.mod;
             return true;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -284,7 +289,12 @@ bool TWindow::HasFocus() const {
 bool TWindow::KeyDown(int VirtualKey) const {
     const TImpl& I = *FImpl;
     if (!I.Window) return false;
-    return VirtualKeyHeld(SDL_GetKeyboardState(nullptr), VirtualKey);
+    const Uint16 Modifier = VirtualKey == vkMenu      ? KMOD_ALT
+                            : VirtualKey == vkControl ? KMOD_CTRL
+                            : VirtualKey == vkShift   ? KMOD_SHIFT
+                                                      : KMOD_NONE;
+    return (I.PressModifiers & Modifier) != 0 ||
+           VirtualKeyHeld(SDL_GetKeyboardState(nullptr), VirtualKey);
 }
 
 bool TWindow::IsOpen() const {

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Fullscreen under a window manager (openbox): F11 fills the 1280 x 1024
+# screen with the picture letterboxed at scale 1.25 (bars of 32 rows), F11
+# again gives back the 1024 x 768 window in its place; Alt+Enter does the same
+# and starts no game; Escape still ends the program while fullscreen.
+. "$(dirname "$0")/lib.sh"
+
+openbox --sm-disable >/dev/null 2>&1 &
+WM_PID=$!
+trap 'stop_game; kill $WM_PID 2>/dev/null || true' EXIT
+deadline=$((SECONDS + 20))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -lt $deadline ] || fail "openbox did not start"
+    sleep 0.1
+done
+
+geometry() { xdotool getwindowgeometry "$WID" | awk '/Geometry:/ {print $2}'; }
+position() { xdotool getwindowgeometry "$WID" | awk '/Position:/ {print $2}'; }
+wait_geometry() {
+    local deadline=$((SECONDS + 10))
+    until [ "$(geometry)" = "$1" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window is $(geometry), not $1"
+        sleep 0.1
+    done
+}
+# The box "W H X Y" around everything of the title's red in picture $1.
+title_box() {
+    convert "$1" -fill black +opaque "rgb($TITLE_RED)" -format '%@' info: |
+        awk -F'[x+]' '{print $1, $2, $3, $4}'
+}
+# Fullscreen shows the title where the windowed box $2 lands at scale 1.25,
+# 32 rows down, to within 2 pixels, and nothing in the bars.
+letterboxed_title() {
+    local box
+    box=$(title_box "$1")
+    [ "$(count_lit "$1" 1280 32 0 0)" -eq 0 ] && [ "$(count_lit "$1" 1280 32 0 992)" -eq 0 ] &&
+        awk -v a="$WINDOWED_BOX" -v b="$box" 'BEGIN {
+            split(a, w, " "); split(b, f, " ")
+            want[1] = w[1] * 1.25; want[2] = w[2] * 1.25; want[3] = w[3] * 1.25; want[4] = w[4] * 1.25 + 32
+            for (i = 1; i <= 4; i++) if (f[i] - want[i] > 2 || want[i] - f[i] > 2) exit 1
+        }'
+}
+windowed_title() { title_shown "$1" && [ "$(identify -format '%wx%h' "$1")" = 1024x768 ]; }
+
+start_game_logged
+wait_main_window 60
+focus_game
+wait_until 30 title title_shown
+WINDOWED_BOX=$(title_box "$OUT/title.png")
+place=$(position)
+echo "windowed at $place, title box $WINDOWED_BOX"
+
+for chord in F11 alt+Return; do
+    focus_game
+    xdotool key "$chord"
+    wait_geometry 1280x1024
+    [ "$(position)" = 0,0 ] || fail "$chord: the fullscreen window is at $(position)"
+    wait_until 10 "fullscreen-$chord" letterboxed_title
+    # Still the title screen a moment later: the chord started nothing.
+    sleep 0.5
+    shot "still-title-$chord"
+    letterboxed_title "$OUT/still-title-$chord.png" || fail "$chord left the title screen"
+
+    xdotool key "$chord"
+    wait_geometry 1024x768
+    wait_until 10 "windowed-$chord" windowed_title
+    [ "$(position)" = "$place" ] || fail "$chord: back at $(position), not $place"
+done
+
+focus_game
+xdotool key F11
+wait_geometry 1280x1024
+press Escape
+expect_clean_exit 10
+expect_quiet_stderr
+echo "PASS"
