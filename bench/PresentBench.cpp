@@ -1,9 +1,12 @@
-// The cost of showing one finished frame: PresentFrame's texture update, the
-// scaled copy into the letterbox rectangle and the present, through the real
-// window. Runs on SDL's dummy video driver (its software renderer) unless a
-// display is set, e.g. under xvfb-run. Reports the median of the repetitions
-// and the allocations per call (there should be none), and the same for a
-// whole frame.
+// The cost of showing one finished frame through the real window, on each of
+// its two paths: the texture (update, the renderer's scaled copy into the
+// letterbox rectangle, present) and the window surface (our nearest scaling
+// into it, then out by X11 shared memory). Runs on SDL's dummy video driver
+// unless a display is set, e.g. under xvfb-run, where the texture path runs
+// on whatever OpenGL the X server offers (llvmpipe in Xvfb). Reports the
+// median of the repetitions, wall time and the CPU time of the whole process
+// (a software OpenGL works on threads of its own), and the allocations per
+// call (there should be none); the same for a whole frame.
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "support/AllocCounter.h"
@@ -13,7 +16,12 @@
 
 namespace {
 
+// The third argument of each benchmark: which path the window must take.
+const char* const PathNames[] = {"texture", "surface"};
+
 void PresentFrameAt(benchmark::State& State) {
+    setenv("GORVALD_PRESENT", PathNames[State.range(2)], 1);
+    State.SetLabel(PathNames[State.range(2)]);
     TWindowOptions Options = TForm1::WindowOptions();
     Options.Width = static_cast<int>(State.range(0));
     Options.Height = static_cast<int>(State.range(1));
@@ -35,16 +43,20 @@ void PresentFrameAt(benchmark::State& State) {
 }
 
 BENCHMARK(PresentFrameAt)
-    ->Args({1024, 768})  // scale 1
-    ->Args({1920, 1080}) // enlarged, pillarboxed
-    ->Args({800, 600})   // reduced
+    ->ArgsProduct({{1024}, {768}, {0, 1}})  // scale 1
+    ->ArgsProduct({{1920}, {1080}, {0, 1}}) // enlarged, pillarboxed
+    ->ArgsProduct({{800}, {600}, {0, 1}})   // reduced
     ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
 // A whole frame on the title screen through the real window: poll, update,
 // draw, present and the 1 ms yield. Mainly for its allocations per frame.
 void WholeFrame(benchmark::State& State) {
+    setenv("GORVALD_PRESENT", PathNames[State.range(0)], 1);
+    State.SetLabel(PathNames[State.range(0)]);
     TWindow Window(TForm1::WindowOptions());
     if (!Window.IsOpen()) {
         State.SkipWithError(TWindow::LastError());
@@ -62,7 +74,14 @@ void WholeFrame(benchmark::State& State) {
         static_cast<double>(AllocationCount() - Before), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(WholeFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(WholeFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -2,12 +2,15 @@
 # Builds the release preset and prints the medians of every benchmark program
 # in bench/ (9 repetitions each): drawing a frame against its floor, the
 # synthesiser's fill, the game update, the surface queries and showing a
-# frame, each program pinned to one core when taskset is there. Then the game
-# itself in a virtual X server (needs xvfb-run and xdotool): the share of one
-# core it takes over 10 s of the title screen and over 10 s of play on 25 M,
-# and its peak resident memory. Other work on the machine moves the figures
-# by tens of percent: run it when quiet, and read the load average printed
-# with each program.
+# frame, each program pinned to one core when taskset is there (but showing a
+# frame, PresentBench, runs unpinned in a 1920 x 1080 virtual X server when
+# xvfb-run is there: a software OpenGL works on threads of its own). Then the
+# game itself in a virtual X server (needs xvfb-run and xdotool), on both ways
+# of showing a picture: the share of one core it takes over 10 s of the title
+# screen and over 10 s of play on 25 M, its threads, its resident memory and
+# its frames per second. Other work on the machine moves the figures by tens
+# of percent: run it when quiet, and read the load average printed with each
+# program.
 #
 #   scripts/bench.sh [FILTER]   only the benchmark programs whose name contains
 #                               FILTER; "program" for the game alone
@@ -17,40 +20,64 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The game measured from inside xvfb-run: $1 is the program. Without a GPU,
-# SDL's OpenGL renderer runs on Mesa's llvmpipe, whose threads scale the
-# picture into the window; the software renderer does it on the main thread.
+# The game measured from inside xvfb-run: $1 is the program. Each of the two
+# ways of showing a picture (GORVALD_PRESENT): the texture, which in a
+# virtual X server runs on Mesa's llvmpipe and its threads, and the window
+# surface, scaled by the game itself and sent by shared memory (what the game
+# picks by itself here). For each, 10 s of the title screen and 10 s of play
+# on 25 M in the 1024 x 768 window: the share of one core taken by all the
+# program's threads and by its main thread, the number of threads, the
+# resident memory, and the frames per second (the program counts its frames
+# when GORVALD_FRAME_COUNT is set and prints them as it ends; the play run's
+# count also holds the 2.5 s of title and stage intro before it).
 measure_program() {
-    local hz pid wid= renderer
+    local hz path phase
     hz=$(getconf CLK_TCK)
-    for renderer in "" software; do
-        SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=$renderer "$1" 2>/dev/null &
-        pid=$!
-        wid=
-        for _ in $(seq 150); do # the splash comes first, then the 1024 x 768 window
-            for candidate in $(xdotool search --onlyvisible --name '^Gorvald$' 2>/dev/null || true); do
-                if [[ $(xdotool getwindowgeometry "$candidate" | awk '/Geometry:/ {print $2}') == 1024x768 ]]; then
-                    wid=$candidate
-                fi
-            done
-            [[ -n "$wid" ]] && break
-            sleep 0.2
+    for path in texture surface; do
+        echo "path: $path"
+        for phase in title playing; do
+            measure_phase "$1" "$path" "$phase" "$hz" || return 1
         done
-        if [[ -z "$wid" ]]; then
-            echo "the game's window did not appear" >&2
-            kill $pid
-            return 1
-        fi
-        xdotool windowfocus --sync "$wid"
-        echo "renderer: ${renderer:-default}"
-        share "  title screen" $pid "$hz"
+    done
+}
+measure_phase() {
+    local pid wid= log threads frames
+    log=$(mktemp)
+    GORVALD_PRESENT=$2 GORVALD_FRAME_COUNT=1 SDL_AUDIODRIVER=dummy "$1" 2>"$log" &
+    pid=$!
+    for _ in $(seq 150); do # the splash comes first, then the 1024 x 768 window
+        for candidate in $(xdotool search --onlyvisible --name '^Gorvald$' 2>/dev/null || true); do
+            if [[ $(xdotool getwindowgeometry "$candidate" | awk '/Geometry:/ {print $2}') == 1024x768 ]]; then
+                wid=$candidate
+            fi
+        done
+        [[ -n "$wid" ]] && break
+        sleep 0.2
+    done
+    if [[ -z "$wid" ]]; then
+        echo "the game's window did not appear" >&2
+        kill $pid
+        return 1
+    fi
+    xdotool windowfocus --sync "$wid"
+    if [[ $3 == playing ]]; then
         xdotool keydown Return sleep 0.2 keyup Return
         sleep 2 # the stage intro
-        share "  playing 25 M" $pid "$hz"
-        echo "  peak resident memory (VmHWM): $(awk '/VmHWM/ {print $2, $3}' "/proc/$pid/status")"
-        kill $pid
-        wait $pid 2>/dev/null || true
-    done
+    fi
+    threads=$(awk '/^Threads/ {print $2}' "/proc/$pid/status")
+    share "  $3" $pid "$4"
+    echo "    threads $threads, then $(awk '/^Threads/ {print $2}' "/proc/$pid/status");" \
+        "resident $(awk '/VmRSS/ {print $2, $3}' "/proc/$pid/status")," \
+        "peak $(awk '/VmHWM/ {print $2, $3}' "/proc/$pid/status")"
+    kill -TERM $pid # a close request: the program ends normally and counts
+    wait $pid 2>/dev/null || true
+    frames=$(grep -Eo '[0-9]+ frames in [0-9.]+ s' "$log" || true)
+    if [[ -n "$frames" ]]; then
+        echo "    $frames: $(awk '{printf "%.0f", $1 / $4}' <<<"$frames") frames per second"
+    else
+        echo "    (no frame count)"
+    fi
+    rm -f "$log"
 }
 # The user and system time of process $2 over 10 s, as a share of one core:
 # all its threads, and its main thread alone.
@@ -91,7 +118,11 @@ fi
 for name in "${programs[@]}"; do
     echo
     echo "== $name"
-    "${pin[@]}" "$BUILD_DIR/bench/$name" --benchmark_repetitions=9 \
+    run=("${pin[@]}")
+    if [[ $name == PresentBench ]] && command -v xvfb-run >/dev/null; then
+        run=(xvfb-run -a -s "-screen 0 1920x1080x24")
+    fi
+    "${run[@]}" "$BUILD_DIR/bench/$name" --benchmark_repetitions=9 \
         --benchmark_report_aggregates_only=true --benchmark_color=false 2>&1 |
         grep -E '^Load Average|^Benchmark|_median|over the floor|^  [A-Za-z0-9/]+ +[0-9.]+ us' || true
 done

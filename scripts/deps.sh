@@ -7,9 +7,10 @@
 #                           (puppeteer-core comes from npm when the tests run)
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libcairo2-dev fonts-dejavu-core
-                libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(clang xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils appstream)
+build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libcairo2-dev
+                fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
+test_packages=(clang xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils appstream
+               openbox)
 web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
 
 case "${1:-build}" in
