@@ -141,6 +141,31 @@ TEST(Window, FullscreenHidesThePointerAndLeavingGivesItBack) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+TEST(Window, AKeyPressCarriesTheModifiersHeldAtItUntilTheNextPoll) {
+    // Alt+Enter typed so fast that Alt is up again before the press is handled.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TWindowOptions O = Options(320, 240);
+    O.Title = "chord";
+    TWindow Window(O);
+    ASSERT_TRUE(Window.IsOpen()) << TWindow::LastError();
+    SDL_Event Press{};
+    Press.type = SDL_KEYDOWN;
+    Press.key.windowID = SDL_GetWindowID(SdlWindowTitled("chord"));
+    Press.key.keysym.sym = SDLK_RETURN;
+    Press.key.keysym.mod = KMOD_LALT;
+    ASSERT_EQ(SDL_PushEvent(&Press), 1);
+
+    TWindowEvent Event;
+    ASSERT_TRUE(Window.PollEvent(Event));
+    EXPECT_EQ(Event.Kind, weKeyPress);
+    EXPECT_EQ(Event.Key, vkReturn);
+    EXPECT_TRUE(Window.KeyDown(vkMenu)) << "Alt as it was at the press";
+    EXPECT_FALSE(Window.KeyDown(vkControl));
+    while (Window.PollEvent(Event)) {
+    }
+    EXPECT_FALSE(Window.KeyDown(vkMenu)) << "and as it is now, once the press is handled";
+}
+
 TEST(Window, AWindowSystemThatCannotStartGivesAClosedHarmlessWindow) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     TWindow Window(Options(1024, 768));
