@@ -1,13 +1,10 @@
-// The continuous sound stream: four buffers of 512 samples that take turns,
-// as a sound card's queue would. InitAudio synthesises all four before the
-// device starts. Each device callback hands out the next buffer and refills
-// the one handed out before it, which the device has now played; so one buffer
-// is playing, three wait behind it, and a cue is heard 70 to 93 ms after the
-// game sets it. The synthesiser always runs 512 samples at a time.
-//
-// Callback mode rather than pushing into a queue: the refill happens on the
-// device's own schedule, exactly one buffer per buffer played, with no thread
-// or timer of ours to keep the queue topped up.
+// The continuous sound stream: four buffers of 512 samples that take turns in
+// the device's queue. InitAudio synthesises all four before the first plays;
+// each buffer the device has played is refilled with the newest samples and
+// queued behind the other three. So one buffer is playing, three wait behind
+// it, and a cue is heard 70 to 93 ms after the game sets it. The synthesiser
+// always runs 512 samples at a time. The buffers live here, in the stream;
+// the device plays them in place or copies out of them, never keeps its own.
 //
 // No device, no sound: a stream that cannot open stays closed, silently, and
 // the game plays on. The synthesiser the stream reads from must outlive it
@@ -26,7 +23,7 @@ public:
     // Writes the next Count samples; the stream always asks for BufferSamples.
     using TSampleSource = void (*)(void* Context, std::int16_t* Buffer, int Count);
 
-    static constexpr int BufferCount = 4;
+    static constexpr int BufferCount = TAudioDevice::BufferCount;
     static constexpr int BufferSamples = TAudioDevice::BufferSamples;
 
     TAudioStream() = default;
@@ -46,14 +43,12 @@ public:
     bool IsOpen() const { return FOpen.load(std::memory_order_relaxed); }
 
 private:
-    static void Refill(void* Self, std::int16_t* Out, int Count);
+    static bool Refill(void* Self, std::int16_t* Buffer);
 
     TAudioDevice FDevice;
     // Read by the device thread without a lock; cleared first when stopping.
     std::atomic<bool> FOpen{false};
     TSampleSource FSource = nullptr;
     void* FSourceContext = nullptr;
-    int FNext = 0;     // the filled buffer that is handed out next
-    int FPlaying = -1; // the buffer the device has been playing, none at first
-    std::int16_t FBuffers[BufferCount][BufferSamples] = {};
+    TAudioDevice::TBuffers FBuffers = {};
 };
