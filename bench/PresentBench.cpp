@@ -86,9 +86,12 @@ BENCHMARK(WholeFrame)
 } // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    // SDL's drivers; the Windows backend has no such choice to make.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

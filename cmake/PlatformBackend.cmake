@@ -1,9 +1,12 @@
 # Picks the platform backend for the target system and adds its sources and
 # libraries to gorvald_platform: web/ (the browser's own canvas, Web Audio and
-# key events, through emscripten) when building with emscripten; sdl/ (SDL2
-# and cairo) on Linux and any other system SDL runs on.
+# key events, through emscripten) when building with emscripten; win32/ (GDI,
+# waveOut, WIC) on Windows; sdl/ (SDL2 and cairo) on Linux and any other
+# system SDL runs on.
 if(EMSCRIPTEN)
   set(GORVALD_BACKEND web)
+elseif(CMAKE_SYSTEM_NAME STREQUAL Windows)
+  set(GORVALD_BACKEND win32)
 else()
   set(GORVALD_BACKEND sdl)
 endif()
@@ -59,4 +62,11 @@ elseif(GORVALD_BACKEND STREQUAL web)
   set_property(TARGET gorvald_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${GORVALD_WEB_LIBRARY})
   # Every program that opens a window or a sound links gorvald_web; the rooms
   # themselves do not need it.
+elseif(GORVALD_BACKEND STREQUAL win32)
+  # Only libraries of Windows itself: GDI for the window and the text,
+  # winmm for waveOut and the timer resolution, COM and WIC for PNG decoding.
+  # XInput is loaded at run time, so a system without it still starts.
+  target_link_libraries(gorvald_platform PUBLIC gdi32 winmm ole32 windowscodecs uuid)
+  target_compile_definitions(gorvald_platform PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN
+                                                      NOMINMAX)
 endif()

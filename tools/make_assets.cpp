@@ -1,18 +1,23 @@
 // Makes the pictures the program ships with, from the game's own strokes,
 // segment font and figures: the splash picture (splash.png, 1672 x 941, a
 // title scene) and the application icon in the sizes of the desktop's icon
-// theme (icon-16.png to icon-256.png, the ape). Both are opaque.
+// theme (icon-16.png to icon-256.png, the ape). Both are opaque. The same
+// icons also go into gorvald.ico for the Windows program's resources.
 //
 //   make_assets OUTPUT_DIR      (the project keeps them in assets/)
 #include "platform/Picture.h"
 #include "platform/PixelCanvas.h"
+#include "platform/ProgramFiles.h"
 #include "render/Font.h"
 #include "render/Sprites.h"
 #include "render/Strokes.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +136,77 @@ bool MakeSplash(const std::filesystem::path& Directory) {
     return Write(Snapshot(Canvas), Directory / "splash.png");
 }
 
+using TBytes = std::vector<std::uint8_t>;
+
+void PutLittle(TBytes& Out, std::uint32_t Value, int Bytes) {
+    for (int I = 0; I < Bytes; ++I)
+        Out.push_back(static_cast<std::uint8_t>(Value >> (8 * I)));
+}
+
+// One icon image as Windows stores it in an .ico: a 32-bit bottom-up DIB
+// whose header states twice the height (the colour rows, then a 1-bit AND
+// mask, all zero here: the icon is opaque, and its alpha is 255 throughout).
+TBytes IconDib(const TPicture& Icon) {
+    const int Size = Icon.Width();
+    const int MaskStride = (Size + 31) / 32 * 4;
+    TBytes Out;
+    PutLittle(Out, 40, 4); // BITMAPINFOHEADER
+    PutLittle(Out, static_cast<std::uint32_t>(Size), 4);
+    PutLittle(Out, static_cast<std::uint32_t>(2 * Size), 4);
+    PutLittle(Out, 1, 2);  // planes
+    PutLittle(Out, 32, 2); // bits per pixel
+    PutLittle(Out, 0, 4);  // BI_RGB
+    PutLittle(Out, static_cast<std::uint32_t>(Size * Size * 4 + MaskStride * Size), 4);
+    PutLittle(Out, 0, 4);
+    PutLittle(Out, 0, 4);
+    PutLittle(Out, 0, 4);
+    PutLittle(Out, 0, 4);
+    const std::vector<std::uint32_t> Argb = Icon.StraightArgb();
+    for (int Y = Size - 1; Y >= 0; --Y)
+        for (int X = 0; X < Size; ++X)
+            PutLittle(Out, Argb[static_cast<std::size_t>(Y * Size + X)] | 0xFF000000u, 4);
+    Out.insert(Out.end(), static_cast<std::size_t>(MaskStride * Size), 0);
+    return Out;
+}
+
+// The .ico: a directory of entries, then each image. The 256 px one stays a
+// PNG (Windows reads PNG entries since Vista, and a DIB that large would be
+// 256 KB); the others are DIBs, which every reader of icons understands.
+bool WriteIco(const std::vector<TPicture>& Icons, const TBytes& Png256,
+              const std::filesystem::path& Path) {
+    std::vector<TBytes> Images;
+    for (const TPicture& Icon : Icons)
+        Images.push_back(Icon.Width() == 256 ? Png256 : IconDib(Icon));
+    TBytes Out;
+    PutLittle(Out, 0, 2); // reserved
+    PutLittle(Out, 1, 2); // an icon, not a cursor
+    PutLittle(Out, static_cast<std::uint32_t>(Images.size()), 2);
+    std::uint32_t Offset = static_cast<std::uint32_t>(6 + 16 * Images.size());
+    for (std::size_t I = 0; I < Images.size(); ++I) {
+        const int Size = Icons[I].Width();
+        PutLittle(Out, Size >= 256 ? 0 : static_cast<std::uint32_t>(Size), 1); // 0 means 256
+        PutLittle(Out, Size >= 256 ? 0 : static_cast<std::uint32_t>(Size), 1);
+        PutLittle(Out, 0, 1); // no palette
+        PutLittle(Out, 0, 1);
+        PutLittle(Out, 1, 2);  // planes
+        PutLittle(Out, 32, 2); // bits per pixel
+        PutLittle(Out, static_cast<std::uint32_t>(Images[I].size()), 4);
+        PutLittle(Out, Offset, 4);
+        Offset += static_cast<std::uint32_t>(Images[I].size());
+    }
+    for (const TBytes& Image : Images)
+        Out.insert(Out.end(), Image.begin(), Image.end());
+
+    std::ofstream File(Path, std::ios::binary | std::ios::trunc);
+    File.write(reinterpret_cast<const char*>(Out.data()), static_cast<std::streamsize>(Out.size()));
+    if (!File.flush()) {
+        std::fprintf(stderr, "make_assets: cannot write %s\n", Path.c_str());
+        return false;
+    }
+    std::printf("%s\n", Path.c_str());
+    return true;
+}
+
 bool MakeIcons(const std::filesystem::path& Directory) {
     // Drawn once large and reduced smoothly, so the small sizes come out
     // antialiased rather than as a blur of aliased steps.
@@ -144,12 +220,15 @@ bool MakeIcons(const std::filesystem::path& Directory) {
     const TPicture Master = Snapshot(Canvas);
 
     bool Ok = true;
+    std::vector<TPicture> Icons;
     for (int Size : {16, 32, 48, 64, 128, 256}) {
         TPicture Icon(Size, Size);
         Icon.DrawPicture(Master, {0, 0, Size, Size});
         Ok = Write(Icon, Directory / ("icon-" + std::to_string(Size) + ".png")) && Ok;
+        Icons.push_back(std::move(Icon));
     }
-    return Ok;
+    const auto Png256 = ReadWholeFile(Directory / "icon-256.png");
+    return Ok && Png256 && WriteIco(Icons, *Png256, Directory / "gorvald.ico");
 }
 
 } // namespace

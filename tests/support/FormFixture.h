@@ -1,5 +1,7 @@
 // A main window with no window at all: fake clock, keyboard and display, and
-// the sound stream on SDL's dummy driver (silent, but the stream really runs).
+// the sound stream on SDL's dummy driver (silent, but the stream really runs);
+// on Windows on the default waveOut device, which under Wine with no sound
+// card is none: then the game is silent, as the tests equally accept.
 // Frame(Seconds) lets that much time pass and runs one idle pass.
 #pragma once
 
@@ -11,7 +13,11 @@
 
 // Set before the form opens its stream, so tests never look for a sound card.
 struct TDummyAudioDriver {
-    TDummyAudioDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    TDummyAudioDriver() {
+#ifndef _WIN32
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+#endif
+    }
 };
 
 class TFormFixture : public ::testing::Test {
