@@ -1,0 +1,489 @@
+#include "platform/Window.h"
+
+#include "platform/win32/Dpi.h"
+#include "platform/win32/ResourceIds.h"
+#include "platform/win32/Win32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mmsystem.h>
+#include <xinput.h>
+
+namespace {
+
+constexpr wchar_t WindowClassName[] = L"GorvaldWindow";
+
+// The virtual keys the game knows by name; our codes are the desktop's own.
+int VirtualKeyFromWin32(WPARAM Key) {
+    switch (Key) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_ESCAPE:
+    case VK_SPACE:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        return static_cast<int>(Key);
+    default:
+        break;
+    }
+    if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9') || (Key >= VK_F1 && Key <= VK_F12))
+        return static_cast<int>(Key);
+    return vkNone;
+}
+
+// XInput, found at run time: a system without it simply has no pads.
+using TXInputGetState = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
+
+HMODULE LoadXInput(TXInputGetState& GetState) {
+    GetState = nullptr;
+    for (const wchar_t* Name : {L"xinput1_4.dll", L"xinput9_1_0.dll"}) {
+        HMODULE Library = LoadLibraryW(Name);
+        if (!Library) continue;
+        GetState = reinterpret_cast<TXInputGetState>(
+            reinterpret_cast<void*>(GetProcAddress(Library, "XInputGetState")));
+        if (GetState) return Library;
+        FreeLibrary(Library);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+struct TWindow::TImpl {
+    HWND Window = nullptr;
+    bool TimerRaised = false;
+
+    // Events the window procedure has seen and PollEvent has not yet handed
+    // out: a fixed ring, since messages also arrive outside PollEvent (the
+    // system sends some straight to the procedure).
+    static constexpr int QueueSize = 64;
+    TWindowEvent Queue[QueueSize];
+    int QueueHead = 0, QueueCount = 0;
+
+    // The composed window picture (FScreenBuffer): a DIB section of the
+    // client size, remade only when that size changes.
+    HDC ScreenDc = nullptr;
+    HBITMAP ScreenBitmap = nullptr;
+    HGDIOBJ ScreenOldBitmap = nullptr;
+    int ScreenWidth = 0, ScreenHeight = 0;
+
+    HICON Icon = nullptr; // from SetIcon; the class icon stays the resource's
+
+    bool Fullscreen = false;
+    LONG_PTR SavedStyle = 0, SavedExStyle = 0;
+    WINDOWPLACEMENT SavedPlacement{};
+
+    HMODULE XInput = nullptr;
+    TXInputGetState XInputGetState = nullptr;
+    // A slot without a pad is asked again only now and then: the question is
+    // slow on some systems, and a frame must not wait for it.
+    mutable bool PadConnected[XUSER_MAX_COUNT] = {};
+    mutable ULONGLONG PadRetryAt[XUSER_MAX_COUNT] = {};
+
+    void Push(TWindowEvent Event) {
+        // A repeated paint or resize says nothing new: one is enough.
+        if (Event.Kind == weExpose || Event.Kind == weResize || Event.Kind == weClose)
+            for (int I = 0; I < QueueCount; ++I)
+                if (Queue[(QueueHead + I) % QueueSize].Kind == Event.Kind) return;
+        if (QueueCount == QueueSize) return; // a flood of keys: drop the newest
+        Queue[(QueueHead + QueueCount) % QueueSize] = Event;
+        ++QueueCount;
+    }
+
+    bool Pop(TWindowEvent& Event) {
+        if (QueueCount == 0) return false;
+        Event = Queue[QueueHead];
+        QueueHead = (QueueHead + 1) % QueueSize;
+        --QueueCount;
+        return true;
+    }
+
+    bool InClientArea() const {
+        POINT Cursor;
+        RECT Client;
+        if (!GetCursorPos(&Cursor) || !ScreenToClient(Window, &Cursor) ||
+            !GetClientRect(Window, &Client))
+            return false;
+        return PtInRect(&Client, Cursor) != 0;
+    }
+
+    bool ResizeScreenBuffer(int Width, int Height) {
+        if (ScreenBitmap && Width == ScreenWidth && Height == ScreenHeight) return true;
+        if (ScreenBitmap) {
+            SelectObject(ScreenDc, ScreenOldBitmap);
+            DeleteObject(ScreenBitmap);
+            ScreenBitmap = nullptr;
+            ScreenWidth = ScreenHeight = 0;
+        }
+        BITMAPINFO Info{};
+        Info.bmiHeader.biSize = sizeof Info.bmiHeader;
+        Info.bmiHeader.biWidth = Width;
+        Info.bmiHeader.biHeight = -Height; // top-down
+        Info.bmiHeader.biPlanes = 1;
+        Info.bmiHeader.biBitCount = 32;
+        Info.bmiHeader.biCompression = BI_RGB;
+        void* Bits = nullptr;
+        ScreenBitmap = CreateDIBSection(ScreenDc, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+        if (!ScreenBitmap) return false;
+        ScreenOldBitmap = SelectObject(ScreenDc, ScreenBitmap);
+        ScreenWidth = Width;
+        ScreenHeight = Height;
+        return true;
+    }
+
+    LRESULT Handle(UINT Message, WPARAM WParam, LPARAM LParam);
+    static LRESULT CALLBACK Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+};
+
+LRESULT CALLBACK TWindow::TImpl::Procedure(HWND Window, UINT Message, WPARAM WParam,
+                                           LPARAM LParam) {
+    if (Message == WM_NCCREATE) {
+        auto* Create = reinterpret_cast<CREATESTRUCTW*>(LParam);
+        SetWindowLongPtrW(Window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
+    }
+    auto* Self = reinterpret_cast<TImpl*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+    if (!Self || !Self->Window) {
+        // Still being created: only the size sums matter yet.
+        if (Self && Message == WM_SIZE) Self->Push({weResize});
+        return DefWindowProcW(Window, Message, WParam, LParam);
+    }
+    return Self->Handle(Message, WParam, LParam);
+}
+
+LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
+    switch (Message) {
+    case WM_CLOSE: // the owner decides; the window goes with the TWindow
+        Push({weClose});
+        return 0;
+    case WM_ERASEBKGND: // the presented picture covers the whole client area
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT Paint;
+        BeginPaint(Window, &Paint);
+        EndPaint(Window, &Paint);
+        Push({weExpose});
+        return 0;
+    }
+    case WM_SIZE:
+        Push({weResize});
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        Push({weKeyPress, VirtualKeyFromWin32(WParam)});
+        // Alt+F4 and the system menu's keys still go to the system.
+        break;
+    case WM_SYSCHAR:
+        if (WParam == VK_RETURN) return 0; // Alt+Enter is ours: no beep
+        break;
+    case WM_SYSCOMMAND:
+        // Alt or F10 alone would enter the menu loop, which holds the message
+        // loop (and so the game) until the next key. Alt+Space still opens
+        // the system menu.
+        if ((WParam & 0xFFF0) == SC_KEYMENU && LParam == 0) return 0;
+        break;
+    case WM_LBUTTONUP:
+        Push({weClick});
+        return 0;
+    case WM_SETCURSOR:
+        if (Fullscreen && LOWORD(LParam) == HTCLIENT) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: take the size the system
+        // suggests, which keeps the client area's size in points.
+        if (Fullscreen) break;
+        const RECT& Suggested = *reinterpret_cast<const RECT*>(LParam);
+        SetWindowPos(Window, nullptr, Suggested.left, Suggested.top,
+                     Suggested.right - Suggested.left, Suggested.bottom - Suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(Window, Message, WParam, LParam);
+}
+
+TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>()) {
+    TImpl& I = *FImpl;
+    BecomeDpiAware();
+    I.TimerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
+    HINSTANCE Program = GetModuleHandleW(nullptr);
+
+    WNDCLASSEXW Class{};
+    Class.cbSize = sizeof Class;
+    Class.style = CS_HREDRAW | CS_VREDRAW;
+    Class.lpfnWndProc = &TImpl::Procedure;
+    Class.hInstance = Program;
+    Class.hIcon = LoadIconW(Program, MAKEINTRESOURCEW(IDI_GORVALD));
+    Class.hIconSm = static_cast<HICON>(LoadImageW(Program, MAKEINTRESOURCEW(IDI_GORVALD),
+                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                  GetSystemMetrics(SM_CYSMICON), 0));
+    Class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    Class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    Class.lpszClassName = WindowClassName;
+    // A second window finds the class already there.
+    if (!RegisterClassExW(&Class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return;
+
+    DWORD Style = AOptions.Borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+    if (!AOptions.Resizable && !AOptions.Borderless) Style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+    DWORD ExStyle = 0;
+    if (AOptions.AlwaysOnTop) ExStyle |= WS_EX_TOPMOST;
+    if (AOptions.SkipTaskbar) ExStyle |= WS_EX_TOOLWINDOW;
+
+    // Made hidden first, so its monitor's DPI can size it before it shows.
+    const std::wstring Title = WideFromUtf8(AOptions.Title ? AOptions.Title : "");
+    HWND Window = CreateWindowExW(ExStyle, WindowClassName, Title.c_str(), Style, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, AOptions.Width, AOptions.Height, nullptr, nullptr,
+                                  Program, &I);
+    if (!Window) return;
+
+    // The client size in points, scaled by the monitor's DPI, then shrunk to
+    // the work area (keeping its shape) where the screen is too small, and
+    // centred on it.
+    const UINT Dpi = DpiOfWindow(Window);
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof Monitor;
+    GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor);
+    const RECT& Work = Monitor.rcWork;
+    double ClientW = std::max(1, AOptions.Width) * (Dpi / 96.0);
+    double ClientH = std::max(1, AOptions.Height) * (Dpi / 96.0);
+    const RECT Frame = WindowRectForClient({0, 0, 0, 0}, Style, ExStyle, Dpi);
+    const double RoomW = (Work.right - Work.left) - (Frame.right - Frame.left);
+    const double RoomH = (Work.bottom - Work.top) - (Frame.bottom - Frame.top);
+    const double Shrink = std::min({1.0, RoomW / ClientW, RoomH / ClientH});
+    if (Shrink > 0 && Shrink < 1) {
+        ClientW *= Shrink;
+        ClientH *= Shrink;
+    }
+    const RECT Client{0, 0, static_cast<LONG>(std::lround(ClientW)),
+                      static_cast<LONG>(std::lround(ClientH))};
+    const RECT Outer = WindowRectForClient(Client, Style, ExStyle, Dpi);
+    const int OuterW = Outer.right - Outer.left;
+    const int OuterH = Outer.bottom - Outer.top;
+    const int Left = Work.left + ((Work.right - Work.left) - OuterW) / 2;
+    const int Top = Work.top + ((Work.bottom - Work.top) - OuterH) / 2;
+    SetWindowPos(Window, nullptr, Left, Top, OuterW, OuterH, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    I.ScreenDc = CreateCompatibleDC(nullptr);
+    if (!I.ScreenDc) {
+        DestroyWindow(Window);
+        return;
+    }
+    I.Window = Window;
+    I.XInput = LoadXInput(I.XInputGetState);
+    ShowWindow(Window, SW_SHOWNORMAL);
+    SetForegroundWindow(Window);
+    UpdateWindow(Window);
+}
+
+TWindow::~TWindow() {
+    TImpl& I = *FImpl;
+    if (I.Window) {
+        HWND Window = I.Window;
+        I.Window = nullptr; // the procedure hands the last messages to the system
+        DestroyWindow(Window);
+    }
+    if (I.ScreenBitmap) {
+        SelectObject(I.ScreenDc, I.ScreenOldBitmap);
+        DeleteObject(I.ScreenBitmap);
+    }
+    if (I.ScreenDc) DeleteDC(I.ScreenDc);
+    if (I.Icon) DestroyIcon(I.Icon);
+    if (I.XInput) FreeLibrary(I.XInput);
+    if (I.TimerRaised) timeEndPeriod(1);
+}
+
+bool TWindow::IsOpen() const {
+    return FImpl->Window != nullptr;
+}
+
+const char* TWindow::LastError() {
+    // One line for the message the program prints; the code says the rest.
+    return "the window system refused the window (see GetLastError)";
+}
+
+void TWindow::SetIcon(const std::uint32_t* Argb, int Width, int Height, int Stride) {
+    TImpl& I = *FImpl;
+    if (!I.Window || !Argb || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
+    // A 32-bit DIB's BGRA bytes are the ARGB words as they lie in memory.
+    BITMAPV5HEADER Header{};
+    Header.bV5Size = sizeof Header;
+    Header.bV5Width = Width;
+    Header.bV5Height = -Height;
+    Header.bV5Planes = 1;
+    Header.bV5BitCount = 32;
+    Header.bV5Compression = BI_BITFIELDS;
+    Header.bV5RedMask = 0x00FF0000;
+    Header.bV5GreenMask = 0x0000FF00;
+    Header.bV5BlueMask = 0x000000FF;
+    Header.bV5AlphaMask = 0xFF000000;
+    void* Bits = nullptr;
+    HDC Screen = GetDC(nullptr);
+    HBITMAP Color = CreateDIBSection(Screen, reinterpret_cast<BITMAPINFO*>(&Header), DIB_RGB_COLORS,
+                                     &Bits, nullptr, 0);
+    ReleaseDC(nullptr, Screen);
+    if (!Color) return;
+    for (int Y = 0; Y < Height; ++Y)
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(Argb) +
+                        static_cast<std::ptrdiff_t>(Y) * Stride,
+                    static_cast<std::size_t>(Width) * 4,
+                    static_cast<std::uint8_t*>(Bits) + static_cast<std::ptrdiff_t>(Y) * Width * 4);
+    HBITMAP Mask = CreateBitmap(Width, Height, 1, 1, nullptr); // unused beside the alpha
+    ICONINFO Info{};
+    Info.fIcon = TRUE;
+    Info.hbmMask = Mask;
+    Info.hbmColor = Color;
+    HICON Icon = Mask ? CreateIconIndirect(&Info) : nullptr;
+    if (Mask) DeleteObject(Mask);
+    DeleteObject(Color);
+    if (!Icon) return;
+    SendMessageW(I.Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
+    SendMessageW(I.Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
+    if (I.Icon) DestroyIcon(I.Icon);
+    I.Icon = Icon;
+}
+
+bool TWindow::PollEvent(TWindowEvent& Event) {
+    TImpl& I = *FImpl;
+    if (!I.Window) { // nothing will ever come: ask whoever loops on us to stop
+        Event = {weClose};
+        return true;
+    }
+    MSG Message;
+    while (!I.Pop(Event)) {
+        if (!PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) return false;
+        if (Message.message == WM_QUIT) {
+            I.Push({weClose});
+            continue;
+        }
+        // Messages of other windows (the splash's last ones) go to their
+        // own procedures; only ours fill the queue.
+        DispatchMessageW(&Message);
+    }
+    return true;
+}
+
+void TWindow::WaitForEvent() {
+    TImpl& I = *FImpl;
+    if (I.Window && I.QueueCount == 0) WaitMessage();
+}
+
+TSize TWindow::OutputSize() const {
+    const TImpl& I = *FImpl;
+    RECT Client;
+    if (!I.Window || IsIconic(I.Window) || !GetClientRect(I.Window, &Client)) return {};
+    return {Client.right - Client.left, Client.bottom - Client.top};
+}
+
+void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                      const TRect& Dest) {
+    TImpl& I = *FImpl;
+    if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
+    const TSize Client = OutputSize();
+    if (Client.Width <= 0 || Client.Height <= 0) return;
+    if (!I.ResizeScreenBuffer(Client.Width, Client.Height)) return;
+
+    // Bars and picture are composed off screen, so the black never flashes.
+    const RECT Whole{0, 0, Client.Width, Client.Height};
+    FillRect(I.ScreenDc, &Whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetStretchBltMode(I.ScreenDc, COLORONCOLOR); // nearest pixel, rows dropped or repeated
+    BITMAPINFO Info{};
+    Info.bmiHeader.biSize = sizeof Info.bmiHeader;
+    Info.bmiHeader.biWidth = Stride / 4; // rows Stride bytes apart; Width of them shown
+    Info.bmiHeader.biHeight = -Height;   // top-down, as the canvas lays them out
+    Info.bmiHeader.biPlanes = 1;
+    Info.bmiHeader.biBitCount = 32;
+    Info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(I.ScreenDc, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), 0, 0, Width, Height,
+                  Pixels, &Info, DIB_RGB_COLORS, SRCCOPY);
+
+    HDC WindowDc = GetDC(I.Window);
+    if (!WindowDc) return;
+    BitBlt(WindowDc, 0, 0, Client.Width, Client.Height, I.ScreenDc, 0, 0, SRCCOPY);
+    ReleaseDC(I.Window, WindowDc);
+}
+
+bool TWindow::HasFocus() const {
+    const TImpl& I = *FImpl;
+    return I.Window && GetForegroundWindow() == I.Window && GetFocus() == I.Window;
+}
+
+bool TWindow::KeyDown(int VirtualKey) const {
+    const TImpl& I = *FImpl;
+    // The key state is the whole desktop's: read it only while the player is
+    // at our window.
+    if (!I.Window || VirtualKey <= vkNone || VirtualKey > 0xFE || GetForegroundWindow() != I.Window)
+        return false;
+    return (GetAsyncKeyState(VirtualKey) & 0x8000) != 0;
+}
+
+TPadState TWindow::PadState() const {
+    const TImpl& I = *FImpl;
+    TPadState Pad;
+    if (!I.XInputGetState || !HasFocus()) return Pad;
+    constexpr SHORT HalfWay = 16384;
+    const ULONGLONG Now = GetTickCount64();
+    for (DWORD Slot = 0; Slot < XUSER_MAX_COUNT; ++Slot) {
+        if (!I.PadConnected[Slot] && Now < I.PadRetryAt[Slot]) continue;
+        XINPUT_STATE State{};
+        I.PadConnected[Slot] = I.XInputGetState(Slot, &State) == ERROR_SUCCESS;
+        if (!I.PadConnected[Slot]) {
+            I.PadRetryAt[Slot] = Now + 1000;
+            continue;
+        }
+        const XINPUT_GAMEPAD& G = State.Gamepad;
+        Pad.Left |= (G.wButtons & XINPUT_GAMEPAD_DPAD_LEFT) || G.sThumbLX <= -HalfWay;
+        Pad.Right |= (G.wButtons & XINPUT_GAMEPAD_DPAD_RIGHT) || G.sThumbLX >= HalfWay;
+        Pad.Up |= (G.wButtons & XINPUT_GAMEPAD_DPAD_UP) || G.sThumbLY >= HalfWay;
+        Pad.Down |= (G.wButtons & XINPUT_GAMEPAD_DPAD_DOWN) || G.sThumbLY <= -HalfWay;
+        Pad.Jump |= (G.wButtons & (XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_B)) != 0;
+        Pad.Start |= (G.wButtons & XINPUT_GAMEPAD_START) != 0;
+    }
+    return Pad;
+}
+
+void TWindow::SetFullscreen(bool On) {
+    TImpl& I = *FImpl;
+    if (!I.Window || On == I.Fullscreen) return;
+    if (On) {
+        MONITORINFO Monitor{};
+        Monitor.cbSize = sizeof Monitor;
+        I.SavedPlacement.length = sizeof I.SavedPlacement;
+        if (!GetWindowPlacement(I.Window, &I.SavedPlacement) ||
+            !GetMonitorInfoW(MonitorFromWindow(I.Window, MONITOR_DEFAULTTONEAREST), &Monitor))
+            return;
+        I.SavedStyle = GetWindowLongPtrW(I.Window, GWL_STYLE);
+        I.SavedExStyle = GetWindowLongPtrW(I.Window, GWL_EXSTYLE);
+        I.Fullscreen = true;
+        // A borderless popup over the whole monitor at its own resolution.
+        SetWindowLongPtrW(I.Window, GWL_STYLE, (I.SavedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+        SetWindowLongPtrW(I.Window, GWL_EXSTYLE,
+                          I.SavedExStyle & ~(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE));
+        const RECT& Area = Monitor.rcMonitor;
+        SetWindowPos(I.Window, HWND_TOP, Area.left, Area.top, Area.right - Area.left,
+                     Area.bottom - Area.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        if (I.InClientArea()) SetCursor(nullptr);
+    } else {
+        I.Fullscreen = false;
+        SetWindowLongPtrW(I.Window, GWL_STYLE, I.SavedStyle);
+        SetWindowLongPtrW(I.Window, GWL_EXSTYLE, I.SavedExStyle);
+        SetWindowPlacement(I.Window, &I.SavedPlacement);
+        SetWindowPos(I.Window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        if (I.InClientArea()) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    }
+}
+
+bool TWindow::IsFullscreen() const {
+    return FImpl->Fullscreen;
+}
