@@ -20,7 +20,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 
   set(DESKTOP ${PREFIX}/share/applications/${APP_ID}.desktop)
   set(METAINFO ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
-  foreach(FILE ${PREFIX}/bin/gorvald ${DESKTOP} ${METAINFO})
+  foreach(FILE ${PREFIX}/bin/gorvald ${DESKTOP} ${METAINFO} ${PREFIX}/share/doc/gorvald/copyright)
     if(NOT EXISTS ${FILE})
       fail("${FILE} was not installed")
     endif()
@@ -64,6 +64,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackageWindows.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 # The reverse-DNS name the desktop knows the game by: the .desktop file, the
@@ -71,6 +76,7 @@ include(GNUInstallDirs)
 set(GORVALD_APP_ID org.gorvald.Gorvald)
 set(GORVALD_RELEASE_DATE 2026-12-18)
 set(GORVALD_ICON_SIZES 16 32 48 64 128 256)
+string(TOLOWER ${PROJECT_NAME} PROJECT_NAME_LOWER)
 
 install(TARGETS gorvald RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(NOT GORVALD_EMBED_SPLASH)
@@ -86,6 +92,18 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The licence, where Debian keeps every package's: the machine-readable
+# copyright file in the package's doc folder.
+file(READ LICENSE GORVALD_LICENSE_TEXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" GORVALD_LICENSE_TEXT "${GORVALD_LICENSE_TEXT}")
+string(REGEX REPLACE "\n$" "" GORVALD_LICENSE_TEXT "${GORVALD_LICENSE_TEXT}")
+string(REGEX REPLACE "\n\n" "\n.\n" GORVALD_LICENSE_TEXT "${GORVALD_LICENSE_TEXT}")
+string(REGEX REPLACE "\n" "\n " GORVALD_LICENSE_TEXT " ${GORVALD_LICENSE_TEXT}")
+configure_file(packaging/debian-copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME_LOWER})
+
 foreach(SIZE ${GORVALD_ICON_SIZES})
   install(FILES assets/icon-${SIZE}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${SIZE}x${SIZE}/apps
@@ -100,6 +118,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Climb a stage of girders and ladders past rolling barrels, bouncing springs and fireballs to the captive at the top. Keyboard only.")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

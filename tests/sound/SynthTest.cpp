@@ -23,7 +23,7 @@ bool AllZero(const std::vector<std::int16_t>& Samples) {
 
 // An open gate for the first Remaining samples, closed after.
 struct TCountedGate {
-    std::atomic<long> Remaining{1L << 40};
+    std::atomic<std::int64_t> Remaining{std::int64_t{1} << 40}; // long is 32 bits on Windows
     static bool IsOpen(const void* Self) {
         auto& Gate = *const_cast<TCountedGate*>(static_cast<const TCountedGate*>(Self));
         return Gate.Remaining.fetch_sub(1) > 0;
@@ -251,7 +251,7 @@ TEST(SynthHammerMusic, StopsAtTheSampleTheGateClosesAndResumesWhereItWas) {
     Render(Synth, 512);
     EXPECT_EQ(Synth.Voices().HammerMusicTimer, Timer);
 
-    Gate.Remaining = 1L << 40;
+    Gate.Remaining = std::int64_t{1} << 40;
     Render(Synth, 3000 - 300); // into the second note
     EXPECT_NEAR(SharedPhasePitches(Synth, 1)[0], 392, 1e-6);
 

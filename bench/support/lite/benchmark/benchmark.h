@@ -46,7 +46,7 @@ public:
         FLeft = 0;
     }
 
-    struct TValue {};
+    struct [[maybe_unused]] TValue {};
     struct TIterator {
         State* FState;
         bool operator!=(const TIterator&) const { return FState->KeepRunning(); }
@@ -111,8 +111,10 @@ public:
         if (AllArgs.empty()) AllArgs.push_back({});
         for (const std::vector<std::int64_t>& Ranges : AllArgs) {
             std::string Name = FName;
-            for (std::int64_t Value : Ranges)
-                Name += "/" + std::to_string(Value);
+            for (std::int64_t Value : Ranges) {
+                Name += '/';
+                Name += std::to_string(Value);
+            }
             if (Name.find(Filter) == std::string::npos) continue;
             RunOne(Name, Ranges, RepetitionsOverride > 0 ? RepetitionsOverride : FRepetitions);
         }
@@ -163,7 +165,7 @@ private:
             Spread += (Time - Mean) * (Time - Mean) / static_cast<double>(Times.size());
         std::string CounterText;
         for (const auto& [Key, Values] : Counters)
-            CounterText += " " + Key + "=" + std::to_string(Median(Values));
+            CounterText.append(" ").append(Key).append("=").append(std::to_string(Median(Values)));
         std::printf("%-40s %10.3f %s %12lld%s\n", (Name + "_median").c_str(), Median(Times) * Scale,
                     UnitName, static_cast<long long>(Iterations), CounterText.c_str());
         std::printf("%-40s %10.3f %s\n", (Name + "_mean").c_str(), Mean * Scale, UnitName);
