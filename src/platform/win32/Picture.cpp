@@ -26,19 +26,44 @@ std::uint32_t BigEndian32(const std::uint8_t* Bytes) {
            std::uint32_t{Bytes[2]} << 8 | Bytes[3];
 }
 
-// The decoder allocates the whole picture from the header's figures before
-// any data shows whether they are true, so a header that states more than
-// any picture of ours could need is refused up front: 64 million pixels are
-// 256 MB.
-bool StatesASanePng(std::span<const std::uint8_t> Bytes) {
+std::uint32_t Crc32(const std::uint8_t* Bytes, std::size_t Length) {
+    std::uint32_t Crc = 0xFFFFFFFFu;
+    for (std::size_t I = 0; I < Length; ++I) {
+        Crc ^= Bytes[I];
+        for (int Bit = 0; Bit < 8; ++Bit)
+            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+    }
+    return ~Crc;
+}
+
+// The system's decoder forgives more than we may: it shows a picture cut
+// short or with a damaged chunk as far as it can read it. So the file's
+// structure is checked first: the signature, IHDR first and of sane figures
+// (the decoder allocates the whole picture from them before any data shows
+// whether they are true; 64 million pixels are 256 MB), every chunk whole
+// and matching its checksum, up to IEND.
+bool IsWholePng(std::span<const std::uint8_t> Bytes) {
     constexpr std::uint64_t MaxPixels = std::uint64_t{1} << 26;
-    constexpr std::size_t SizeEnd = 24; // signature, chunk length and type, width, height
-    if (Bytes.size() < SizeEnd || std::memcmp(Bytes.data(), PngSignature, 8) != 0 ||
-        std::memcmp(Bytes.data() + 12, "IHDR", 4) != 0)
-        return false;
-    const std::uint64_t Width = BigEndian32(Bytes.data() + 16);
-    const std::uint64_t Height = BigEndian32(Bytes.data() + 20);
-    return Width > 0 && Height > 0 && Width * Height <= MaxPixels;
+    if (Bytes.size() < 8 || std::memcmp(Bytes.data(), PngSignature, 8) != 0) return false;
+    std::size_t At = 8;
+    bool First = true;
+    while (Bytes.size() - At >= 12) {
+        const std::uint32_t Length = BigEndian32(Bytes.data() + At);
+        if (Length > Bytes.size() - At - 12) return false;
+        const std::uint8_t* Type = Bytes.data() + At + 4;
+        const std::uint32_t Stored = BigEndian32(Type + 4 + Length);
+        if (Crc32(Type, std::size_t{Length} + 4) != Stored) return false;
+        if (First) {
+            if (std::memcmp(Type, "IHDR", 4) != 0 || Length != 13) return false;
+            const std::uint64_t Width = BigEndian32(Type + 4);
+            const std::uint64_t Height = BigEndian32(Type + 8);
+            if (Width == 0 || Height == 0 || Width * Height > MaxPixels) return false;
+            First = false;
+        }
+        if (std::memcmp(Type, "IEND", 4) == 0) return true;
+        At += std::size_t{Length} + 12;
+    }
+    return false;
 }
 
 template <class T>
@@ -123,7 +148,7 @@ TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
 TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
     TPicture Picture;
-    if (!StatesASanePng(Bytes) || Bytes.size() > 0xFFFFFFFFu) return Picture;
+    if (Bytes.size() > 0xFFFFFFFFu || !IsWholePng(Bytes)) return Picture;
     TComScope Com;
     IWICImagingFactory* Factory = CreateFactory();
     IWICStream* Stream = nullptr;

@@ -6,8 +6,13 @@
 
 std::span<const std::uint8_t> FindProgramResource(std::string_view Name) {
     // Resource names are short; FindResource wants them terminated.
+    // The system's lookup ignores case, but names are exact, as on every
+    // system: the built-in ones are all capitals, so any small letter
+    // names nothing.
     char Terminated[64];
     if (Name.empty() || Name.size() >= sizeof Terminated) return {};
+    for (const char Character : Name)
+        if (Character >= 'a' && Character <= 'z') return {};
     std::memcpy(Terminated, Name.data(), Name.size());
     Terminated[Name.size()] = '\0';
     HMODULE Program = GetModuleHandleW(nullptr);

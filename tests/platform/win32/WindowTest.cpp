@@ -1,0 +1,258 @@
+// The real Win32 window (under Wine and a virtual X server in the tests):
+// what lands on screen for each client size, the messages it turns into
+// events, the keyboard only while it is the foreground window, fullscreen.
+#include "platform/Window.h"
+
+#include "platform/win32/Win32.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+TWindowOptions Options(const char* Title, int Width, int Height, bool Borderless = false) {
+    TWindowOptions O;
+    O.Title = Title;
+    O.Width = Width;
+    O.Height = Height;
+    O.Resizable = true;
+    O.Borderless = Borderless;
+    return O;
+}
+
+HWND HandleOf(const wchar_t* Title) {
+    return FindWindowW(L"GorvaldWindow", Title);
+}
+
+// Hands out what the window has seen, until nothing is pending.
+std::vector<TWindowEvent> Drain(TWindow& Window) {
+    std::vector<TWindowEvent> Events;
+    TWindowEvent Event;
+    while (Window.PollEvent(Event))
+        Events.push_back(Event);
+    return Events;
+}
+
+bool Saw(const std::vector<TWindowEvent>& Events, TWindowEventKind Kind, int Key = vkNone) {
+    for (const TWindowEvent& E : Events)
+        if (E.Kind == Kind && (Kind != weKeyPress || E.Key == Key)) return true;
+    return false;
+}
+
+// The colour the window shows at client point (X, Y), as 0xRRGGBB, read
+// back through its own device context; -1 where the system cannot tell
+// (a part of the window beyond the screen's edge).
+long ShownColour(HWND Window, int X, int Y) {
+    HDC Dc = GetDC(Window);
+    const COLORREF Colour = GetPixel(Dc, X, Y);
+    ReleaseDC(Window, Dc);
+    if (Colour == CLR_INVALID) return -1;
+    return static_cast<long>(GetRValue(Colour)) << 16 | GetGValue(Colour) << 8 | GetBValue(Colour);
+}
+
+struct TPresentCase {
+    int Width, Height;
+    TRect Dest;
+};
+
+// The presentation rectangles of the game's picture for client sizes around
+// and away from 4:3, each with the bars it leaves.
+constexpr TPresentCase PresentCases[] = {
+    {1024, 768, {0, 0, 1024, 768}},   {1920, 1080, {240, 0, 1680, 1080}},
+    {1000, 768, {0, 9, 1000, 759}},   {1280, 1024, {0, 32, 1280, 992}},
+    {1366, 768, {171, 0, 1195, 768}}, {1025, 768, {0, 0, 1024, 768}},
+    {1027, 768, {2, 0, 1026, 768}},   {1023, 767, {0, 0, 1023, 767}},
+};
+
+TEST(Win32Window, PresentsThePictureInTheRectangleWithBlackAroundIt) {
+    constexpr long Picture = 0x3366CC;
+    const std::vector<std::uint32_t> Pixels(1024 * 768, Picture);
+    // One window for all of them: a window takes the system a while to
+    // close under Wine without a window manager.
+    TWindow Window(Options("Presentation", 320, 240, true));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Presentation");
+    ASSERT_NE(Handle, nullptr);
+    for (const TPresentCase& Case : PresentCases) {
+        SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height);
+        // Exactly this client size, even where the screen is smaller.
+        SetWindowPos(Handle, HWND_TOP, 0, 0, Case.Width, Case.Height, SWP_SHOWWINDOW);
+        EXPECT_TRUE(Saw(Drain(Window), weResize));
+        ASSERT_EQ(Window.OutputSize(), (TSize{Case.Width, Case.Height}));
+
+        Window.Present(Pixels.data(), 1024 * 4, 1024, 768, Case.Dest);
+        GdiFlush();
+        const TRect& D = Case.Dest;
+        const int MidX = (D.Left + D.Right) / 2, MidY = (D.Top + D.Bottom) / 2;
+        struct TProbe {
+            int X, Y;
+            bool Inside;
+        };
+        const TProbe Probes[] = {
+            {D.Left, D.Top, true},   {D.Right - 1, D.Bottom - 1, true},
+            {MidX, MidY, true},      {D.Left - 1, MidY, false},
+            {D.Right, MidY, false},  {MidX, D.Top - 1, false},
+            {MidX, D.Bottom, false},
+        };
+        for (const TProbe& P : Probes) {
+            if (P.X < 0 || P.Y < 0 || P.X >= Case.Width || P.Y >= Case.Height) continue; // no bar
+            const long Colour = ShownColour(Handle, P.X, P.Y);
+            if (Colour < 0) continue;
+            EXPECT_EQ(Colour, P.Inside ? Picture : 0) << "at " << P.X << ", " << P.Y;
+        }
+    }
+}
+
+TEST(Win32Window, OpensCentredWithItsClientSizeAndNothingToClose) {
+    TWindow Window(Options("Centred", 640, 480));
+    ASSERT_TRUE(Window.IsOpen());
+    EXPECT_EQ(Window.OutputSize(), (TSize{640, 480}));
+    HWND Handle = HandleOf(L"Centred");
+    ASSERT_NE(Handle, nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(Handle, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    RECT Outer;
+    GetWindowRect(Handle, &Outer);
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof Monitor;
+    GetMonitorInfoW(MonitorFromWindow(Handle, MONITOR_DEFAULTTOPRIMARY), &Monitor);
+    const RECT& Work = Monitor.rcWork;
+    EXPECT_LE(std::abs((Outer.left - Work.left) - (Work.right - Outer.right)), 1);
+    EXPECT_LE(std::abs((Outer.top - Work.top) - (Work.bottom - Outer.bottom)), 1);
+    EXPECT_FALSE(Saw(Drain(Window), weClose));
+}
+
+TEST(Win32Window, ShrinksToTheWorkAreaKeepingItsShape) {
+    const int ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    TWindow Window(Options("Shrunk", 4 * ScreenHeight, 3 * ScreenHeight));
+    ASSERT_TRUE(Window.IsOpen());
+    const TSize Size = Window.OutputSize();
+    EXPECT_LT(Size.Height, ScreenHeight);
+    EXPECT_NEAR(Size.Width * 3.0 / Size.Height, 4.0, 0.02);
+}
+
+TEST(Win32Window, TurnsItsMessagesIntoEventsAndTakesAnIcon) {
+    TWindow Window(Options("Messages", 320, 240));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Messages");
+    ASSERT_NE(Handle, nullptr);
+    Drain(Window);
+
+    // The picture covers the client area: the background is never erased.
+    HDC Dc = GetDC(Handle);
+    EXPECT_EQ(SendMessageW(Handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(Dc), 0), 1);
+    ReleaseDC(Handle, Dc);
+
+    struct TKeyCase {
+        WPARAM Key;
+        int Expected;
+    };
+    const TKeyCase Keys[] = {
+        {VK_RETURN, vkReturn}, {VK_F11, vkF1 + 10}, {'A', 'A'}, {'7', '7'}, {VK_OEM_1, vkNone}};
+    for (const TKeyCase& K : Keys) {
+        PostMessageW(Handle, WM_KEYDOWN, K.Key, 1);
+        const std::vector<TWindowEvent> Events = Drain(Window);
+        ASSERT_EQ(Events.size(), 1u) << "key " << K.Key;
+        EXPECT_EQ(Events[0].Kind, weKeyPress);
+        EXPECT_EQ(Events[0].Key, K.Expected) << "key " << K.Key;
+    }
+    PostMessageW(Handle, WM_SYSKEYDOWN, VK_RETURN, 1 << 29); // Alt+Enter
+    EXPECT_TRUE(Saw(Drain(Window), weKeyPress, vkReturn));
+
+    PostMessageW(Handle, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(Saw(Drain(Window), weClick));
+
+    InvalidateRect(Handle, nullptr, FALSE);
+    EXPECT_TRUE(Saw(Drain(Window), weExpose));
+    // Painted once: no second exposure for the same damage.
+    EXPECT_FALSE(Saw(Drain(Window), weExpose));
+
+    SetWindowPos(Handle, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(Saw(Drain(Window), weResize));
+    RECT Client;
+    GetClientRect(Handle, &Client);
+    EXPECT_EQ(Window.OutputSize(), (TSize{Client.right, Client.bottom}));
+
+    const std::vector<std::uint32_t> Argb(32 * 32, 0xFF20C040);
+    Window.SetIcon(Argb.data(), 32, 32, 32 * 4);
+    EXPECT_NE(SendMessageW(Handle, WM_GETICON, ICON_BIG, 0), 0);
+    Window.SetIcon(nullptr, 32, 32, 32 * 4); // ignored
+
+    // The close button asks; the window stays until its owner lets it go.
+    PostMessageW(Handle, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Saw(Drain(Window), weClose));
+    EXPECT_TRUE(IsWindow(Handle));
+    EXPECT_TRUE(Window.IsOpen());
+}
+
+TEST(Win32Window, MinimisedItHasNoOutputAndPresentingDoesNothing) {
+    TWindow Window(Options("Minimised", 320, 240));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Minimised");
+    ShowWindow(Handle, SW_MINIMIZE);
+    Drain(Window);
+    ASSERT_TRUE(IsIconic(Handle));
+    EXPECT_EQ(Window.OutputSize(), (TSize{0, 0}));
+    const std::vector<std::uint32_t> Pixels(1024 * 768, 0xFFFFFF);
+    Window.Present(Pixels.data(), 4096, 1024, 768, {0, 0, 320, 240});
+    ShowWindow(Handle, SW_RESTORE);
+    Drain(Window);
+    EXPECT_EQ(Window.OutputSize(), (TSize{320, 240}));
+}
+
+void SendKey(WORD Key, bool Down) {
+    INPUT Input{};
+    Input.type = INPUT_KEYBOARD;
+    Input.ki.wVk = Key;
+    Input.ki.dwFlags = Down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &Input, sizeof Input);
+}
+
+TEST(Win32Window, ReadsTheKeysOnlyWhileItIsTheForegroundWindow) {
+    TWindow Behind(Options("Behind", 320, 240));
+    TWindow Front(Options("Front", 320, 240));
+    ASSERT_TRUE(Behind.IsOpen() && Front.IsOpen());
+    SetForegroundWindow(HandleOf(L"Front"));
+    Drain(Behind);
+    Drain(Front);
+    ASSERT_EQ(GetForegroundWindow(), HandleOf(L"Front")) << "the system gave the focus elsewhere";
+
+    SendKey(VK_SPACE, true);
+    Drain(Front);
+    Drain(Behind);
+    EXPECT_TRUE(Front.KeyDown(vkSpace));
+    EXPECT_TRUE(Front.HasFocus());
+    EXPECT_FALSE(Behind.KeyDown(vkSpace)) << "a key held for another window";
+    EXPECT_FALSE(Behind.HasFocus());
+    EXPECT_EQ(Behind.PadState(), TPadState{}); // pads too are only the focused window's
+    SendKey(VK_SPACE, false);
+    Drain(Front);
+    EXPECT_FALSE(Front.KeyDown(vkSpace));
+    EXPECT_FALSE(Front.KeyDown(vkNone));
+}
+
+TEST(Win32Window, FullscreenCoversTheMonitorAndGivesTheOldPlaceBack) {
+    TWindow Window(Options("Fullscreen", 640, 480));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Fullscreen");
+    RECT Before;
+    GetWindowRect(Handle, &Before);
+
+    Window.SetFullscreen(true);
+    Drain(Window);
+    EXPECT_TRUE(Window.IsFullscreen());
+    EXPECT_EQ(Window.OutputSize(),
+              (TSize{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
+    EXPECT_EQ(GetWindowLongPtrW(Handle, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+
+    Window.SetFullscreen(false);
+    Drain(Window);
+    EXPECT_FALSE(Window.IsFullscreen());
+    EXPECT_EQ(Window.OutputSize(), (TSize{640, 480}));
+    RECT After;
+    GetWindowRect(Handle, &After);
+    EXPECT_EQ(After.left, Before.left);
+    EXPECT_EQ(After.top, Before.top);
+    EXPECT_EQ(GetWindowLongPtrW(Handle, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+}
+
+} // namespace
