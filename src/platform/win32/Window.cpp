@@ -13,6 +13,11 @@ namespace {
 
 constexpr wchar_t WindowClassName[] = L"GorvaldWindow";
 
+// Beyond this a side is no window of ours (an 8K screen is 7680 x 4320), and
+// its screen buffer would be a DIB section of gigabytes: the window is kept
+// within it, and nothing is presented while it is larger.
+constexpr int MaxWindowSide = 8192;
+
 // The virtual keys the game knows by name; our codes are the desktop's own.
 int VirtualKeyFromWin32(WPARAM Key) {
     switch (Key) {
@@ -188,6 +193,12 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         // the system menu.
         if ((WParam & 0xFFF0) == SC_KEYMENU && LParam == 0) return 0;
         break;
+    case WM_GETMINMAXINFO: {
+        auto& Limits = *reinterpret_cast<MINMAXINFO*>(LParam);
+        Limits.ptMaxTrackSize.x = std::min<LONG>(Limits.ptMaxTrackSize.x, MaxWindowSide);
+        Limits.ptMaxTrackSize.y = std::min<LONG>(Limits.ptMaxTrackSize.y, MaxWindowSide);
+        return 0;
+    }
     case WM_LBUTTONUP:
         Push({weClick});
         return 0;
@@ -390,7 +401,9 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
     TImpl& I = *FImpl;
     if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
     const TSize Client = OutputSize();
-    if (Client.Width <= 0 || Client.Height <= 0) return;
+    if (Client.Width <= 0 || Client.Height <= 0 || Client.Width > MaxWindowSide ||
+        Client.Height > MaxWindowSide)
+        return;
     if (!I.ResizeScreenBuffer(Client.Width, Client.Height)) return;
 
     // Bars and picture are composed off screen, so the black never flashes.
