@@ -157,11 +157,10 @@ if(GORVALD_TESTS)
   set_tests_properties(windows_program_imports PROPERTIES LABELS install)
   find_program(GORVALD_MAKENSIS makensis)
   if(CMAKE_CROSSCOMPILING_EMULATOR AND GORVALD_MAKENSIS)
-    add_test(NAME windows_packages
-             COMMAND ${CMAKE_COMMAND} -DACTION=packages -DBUILD_DIR=${CMAKE_BINARY_DIR}
-                     -DOUT=${CMAKE_BINARY_DIR}/package-check -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
-                     -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_FILE})
-    gorvald_wine_test(windows_packages)
+    gorvald_wine_test(
+      windows_packages ${CMAKE_COMMAND} -DACTION=packages -DBUILD_DIR=${CMAKE_BINARY_DIR}
+      -DOUT=${CMAKE_BINARY_DIR}/package-check -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
+      -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_FILE})
     set_property(TEST windows_packages APPEND PROPERTY LABELS install)
   endif()
 endif()

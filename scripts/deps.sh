@@ -5,6 +5,11 @@
 #                           (clang for the second compiler's build)
 #   scripts/deps.sh web     the web build (emscripten) and its tests in Chromium
 #                           (puppeteer-core comes from npm when the tests run)
+#   scripts/deps.sh windows the cross toolchain for 64-bit Windows, GoogleTest's
+#                           sources, Wine to run the tests, NSIS for the
+#                           installer, and the virtual X server and tools the
+#                           tests under Wine use
+# Several at once: scripts/deps.sh test web windows
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libcairo2-dev
@@ -13,16 +18,26 @@ test_packages=(clang xvfb xauth xdotool x11-utils imagemagick sox desktop-file-u
                openbox)
 web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
 
-case "${1:-build}" in
-build) wanted=("${build_packages[@]}") ;;
-test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-web)
-    wanted=("${web_packages[@]}")
-    # Debian's npm, unless the installed node brought an npm of its own.
-    command -v npm >/dev/null || wanted+=(npm)
-    ;;
-*) echo "usage: $0 [build|test|web]" >&2; exit 2 ;;
-esac
+windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
+                  xvfb xauth xdotool x11-utils imagemagick sox)
+
+wanted=()
+for mode in "${@:-build}"; do
+    case "$mode" in
+    build) wanted+=("${build_packages[@]}") ;;
+    test) wanted+=("${build_packages[@]}" "${test_packages[@]}") ;;
+    web)
+        wanted+=("${web_packages[@]}")
+        # Debian's npm, unless the installed node brought an npm of its own.
+        command -v npm >/dev/null || wanted+=(npm)
+        ;;
+    windows) wanted+=("${windows_packages[@]}") ;;
+    *)
+        echo "usage: $0 [build|test|web|windows]..." >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -4,12 +4,12 @@
 # AddressSanitizer with UndefinedBehaviorSanitizer (and the program's
 # rough-handling run as a leak check, with the suppressions of
 # tests/lsan.supp), the sound tests under ThreadSanitizer, the unit tests
-# of a clang++ build (the web build's compiler), and the web build with its
-# tests in headless Chromium.
+# of a clang++ build (the web build's compiler), the web build with its
+# tests in headless Chromium, and the Windows build: every room's tests, the
+# end-to-end tests and the packages under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh test
-scripts/deps.sh web
+scripts/deps.sh test web windows
 
 echo "== release build: unit and end-to-end tests"
 cmake --workflow --preset default
@@ -33,3 +33,8 @@ echo "== web build: the page in headless Chromium"
 web_start=$SECONDS
 cmake --workflow --preset web
 echo "web stage: $((SECONDS - web_start)) s"
+
+echo "== Windows (mingw-w64): unit, end-to-end and package tests under Wine, then the packages"
+windows_start=$SECONDS
+cmake --workflow --preset windows
+echo "windows stage: $((SECONDS - windows_start)) s"

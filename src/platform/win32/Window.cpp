@@ -42,6 +42,21 @@ int VirtualKeyFromWin32(WPARAM Key) {
     return vkNone;
 }
 
+// Shift, Ctrl and Alt as bits of a set.
+unsigned ModifierBit(int VirtualKey, bool Held) {
+    if (!Held) return 0;
+    switch (VirtualKey) {
+    case vkShift:
+        return 1;
+    case vkControl:
+        return 2;
+    case vkMenu:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 // XInput, found at run time: a system without it simply has no pads.
 using TXInputGetState = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
 
@@ -67,9 +82,16 @@ struct TWindow::TImpl {
     // Events the window procedure has seen and PollEvent has not yet handed
     // out: a fixed ring, since messages also arrive outside PollEvent (the
     // system sends some straight to the procedure).
+    struct TQueued {
+        TWindowEvent Event;
+        unsigned Modifiers = 0; // of a key press: the ones held at it
+    };
     static constexpr int QueueSize = 64;
-    TWindowEvent Queue[QueueSize];
+    TQueued Queue[QueueSize];
     int QueueHead = 0, QueueCount = 0;
+    // The modifiers of the key press PollEvent handed out last, until the
+    // next poll: a chord typed faster than the frames still counts.
+    unsigned PressModifiers = 0;
 
     // The composed window picture (FScreenBuffer): a DIB section of the
     // client size, remade only when that size changes.
@@ -91,19 +113,20 @@ struct TWindow::TImpl {
     mutable bool PadConnected[XUSER_MAX_COUNT] = {};
     mutable ULONGLONG PadRetryAt[XUSER_MAX_COUNT] = {};
 
-    void Push(TWindowEvent Event) {
+    void Push(TWindowEvent Event, unsigned Modifiers = 0) {
         // A repeated paint or resize says nothing new: one is enough.
         if (Event.Kind == weExpose || Event.Kind == weResize || Event.Kind == weClose)
             for (int I = 0; I < QueueCount; ++I)
-                if (Queue[(QueueHead + I) % QueueSize].Kind == Event.Kind) return;
+                if (Queue[(QueueHead + I) % QueueSize].Event.Kind == Event.Kind) return;
         if (QueueCount == QueueSize) return; // a flood of keys: drop the newest
-        Queue[(QueueHead + QueueCount) % QueueSize] = Event;
+        Queue[(QueueHead + QueueCount) % QueueSize] = {Event, Modifiers};
         ++QueueCount;
     }
 
     bool Pop(TWindowEvent& Event) {
         if (QueueCount == 0) return false;
-        Event = Queue[QueueHead];
+        Event = Queue[QueueHead].Event;
+        PressModifiers = Queue[QueueHead].Modifiers;
         QueueHead = (QueueHead + 1) % QueueSize;
         --QueueCount;
         return true;
@@ -181,7 +204,11 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        Push({weKeyPress, VirtualKeyFromWin32(WParam)});
+        // GetKeyState answers as of this message, not of now.
+        Push({weKeyPress, VirtualKeyFromWin32(WParam)},
+             ModifierBit(vkShift, GetKeyState(VK_SHIFT) < 0) |
+                 ModifierBit(vkControl, GetKeyState(VK_CONTROL) < 0) |
+                 ModifierBit(vkMenu, GetKeyState(VK_MENU) < 0 || (LParam & (1 << 29)) != 0));
         // Alt+F4 and the system menu's keys still go to the system.
         break;
     case WM_SYSCHAR:
@@ -370,6 +397,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
         Event = {weClose};
         return true;
     }
+    I.PressModifiers = 0;
     MSG Message;
     while (!I.Pop(Event)) {
         if (!PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) return false;
@@ -437,7 +465,8 @@ bool TWindow::KeyDown(int VirtualKey) const {
     // at our window.
     if (!I.Window || VirtualKey <= vkNone || VirtualKey > 0xFE || GetForegroundWindow() != I.Window)
         return false;
-    return (GetAsyncKeyState(VirtualKey) & 0x8000) != 0;
+    return (GetAsyncKeyState(VirtualKey) & 0x8000) != 0 ||
+           (I.PressModifiers & ModifierBit(VirtualKey, true)) != 0;
 }
 
 TPadState TWindow::PadState() const {

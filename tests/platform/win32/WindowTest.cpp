@@ -155,8 +155,18 @@ TEST(Win32Window, TurnsItsMessagesIntoEventsAndTakesAnIcon) {
         EXPECT_EQ(Events[0].Kind, weKeyPress);
         EXPECT_EQ(Events[0].Key, K.Expected) << "key " << K.Key;
     }
-    PostMessageW(Handle, WM_SYSKEYDOWN, VK_RETURN, 1 << 29); // Alt+Enter
-    EXPECT_TRUE(Saw(Drain(Window), weKeyPress, vkReturn));
+    // Alt+Enter typed faster than a frame: while its press is handled, Alt
+    // reads as held though it is up again; not after the next poll.
+    ASSERT_EQ(GetForegroundWindow(), Handle);
+    PostMessageW(Handle, WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
+    TWindowEvent Event;
+    ASSERT_TRUE(Window.PollEvent(Event));
+    EXPECT_EQ(Event.Kind, weKeyPress);
+    EXPECT_EQ(Event.Key, vkReturn);
+    EXPECT_TRUE(Window.KeyDown(vkMenu));
+    EXPECT_FALSE(Window.KeyDown(vkShift));
+    Drain(Window);
+    EXPECT_FALSE(Window.KeyDown(vkMenu));
 
     PostMessageW(Handle, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
     EXPECT_TRUE(Saw(Drain(Window), weClick));
