@@ -263,6 +263,9 @@ TEST(PictureFiles, WritesAPngThatDecodesToTheSamePixels) {
     EXPECT_FALSE(TPicture().WritePng(Path));
 }
 
+// Linux names the running program in /proc; the Windows backend's own tests
+// check its directory there.
+#ifdef __linux__
 TEST(PictureFiles, TheProgramDirectoryIsTheProgramsNotTheWorkingOne) {
     const std::filesystem::path Expected =
         std::filesystem::canonical("/proc/self/exe").parent_path();
@@ -272,5 +275,6 @@ TEST(PictureFiles, TheProgramDirectoryIsTheProgramsNotTheWorkingOne) {
     std::filesystem::current_path(Before);
     EXPECT_EQ(std::filesystem::canonical(Directory), Expected);
 }
+#endif
 
 } // namespace
