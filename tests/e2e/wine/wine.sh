@@ -12,6 +12,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE64" wineboot -i >/dev/null 2>&1 || fail "no Wine prefix could be made in $WINEPREFIX"
 fi
 
+# The Wine server stays up a while after the program, tied to this test's X
+# server: it goes with the test, so the next test's display meets a fresh one.
+WINESERVER=$(dirname "$WINE64")/wineserver
+[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo true)
+end_wine() {
+    stop_game
+    "$WINESERVER" -k 2>/dev/null || true
+}
+trap end_wine EXIT
+
 # The loader replaces this shell, so GAME_PID is the program's own.
 GORVALD=$OUT/gorvald-under-wine
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$WINE64" "$EXE" >"$GORVALD"
