@@ -6,7 +6,8 @@
 // on whatever OpenGL the X server offers (llvmpipe in Xvfb). Reports the
 // median of the repetitions, wall time and the CPU time of the whole process
 // (a software OpenGL works on threads of its own), and the allocations per
-// call (there should be none); the same for a whole frame.
+// call (there should be none); the same for a whole frame. The Windows build
+// shows its frames through GDI, under Wine on Wine's X server.
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "support/AllocCounter.h"

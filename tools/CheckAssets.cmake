@@ -1,0 +1,20 @@
+# Runs make_assets into OUT and compares what it writes with ASSETS.
+#   cmake -DTOOL=make_assets -DOUT=dir -DASSETS=assets -P CheckAssets.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${TOOL} ${OUT} RESULT_VARIABLE RESULT OUTPUT_QUIET)
+if(NOT RESULT EQUAL 0)
+  message(FATAL_ERROR "make_assets failed (${RESULT})")
+endif()
+file(GLOB MADE RELATIVE ${OUT} ${OUT}/*)
+if(NOT MADE)
+  message(FATAL_ERROR "make_assets wrote nothing")
+endif()
+foreach(NAME ${MADE})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${NAME} ${ASSETS}/${NAME}
+                  RESULT_VARIABLE DIFFERENT)
+  if(DIFFERENT)
+    message(FATAL_ERROR "assets/${NAME} is not what make_assets makes: run make_assets assets")
+  endif()
+endforeach()
+message(STATUS "assets: ${MADE} as make_assets makes them")
