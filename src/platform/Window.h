@@ -58,7 +58,6 @@ public:
     // Ctrl and Alt also read as held when they were held at that press, so
     // that a chord typed faster than the events are polled still counts.
     bool KeyDown(int VirtualKey) const override;
-    TPadState PadState() const override;
 
     // Fullscreen on the window's current monitor at the desktop's own
     // resolution (no mode change), or back to the size and place it had. The

@@ -297,10 +297,6 @@ bool TWindow::KeyDown(int VirtualKey) const {
            VirtualKeyHeld(SDL_GetKeyboardState(nullptr), VirtualKey);
 }
 
-TPadState TWindow::PadState() const {
-    return {}; // no pads through SDL yet
-}
-
 bool TWindow::IsOpen() const {
     return FImpl->Window != nullptr;
 }
