@@ -318,7 +318,7 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
         return;
     }
     I.Window = Window;
-    I.XInput = LoadXInput(I.XInputGetState);
+    if (AOptions.GamePads) I.XInput = LoadXInput(I.XInputGetState);
     ShowWindow(Window, SW_SHOWNORMAL);
     SetForegroundWindow(Window);
     UpdateWindow(Window);
@@ -465,8 +465,13 @@ bool TWindow::KeyDown(int VirtualKey) const {
     // at our window.
     if (!I.Window || VirtualKey <= vkNone || VirtualKey > 0xFE || GetForegroundWindow() != I.Window)
         return false;
-    return (GetAsyncKeyState(VirtualKey) & 0x8000) != 0 ||
-           (I.PressModifiers & ModifierBit(VirtualKey, true)) != 0;
+    // Down now, and its press has come through our message queue: the
+    // system's state runs ahead of the queue, and a press seen before its key
+    // message would be handled twice over (Alt+Enter would start a game
+    // before the window saw the chord).
+    const bool Held =
+        (GetAsyncKeyState(VirtualKey) & 0x8000) != 0 && (GetKeyState(VirtualKey) & 0x8000) != 0;
+    return Held || (I.PressModifiers & ModifierBit(VirtualKey, true)) != 0;
 }
 
 TPadState TWindow::PadState() const {
