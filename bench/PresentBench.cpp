@@ -13,16 +13,38 @@
 #include "support/AllocCounter.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 namespace {
 
 // The third argument of each benchmark: which path the window must take.
+// Windows has one, through GDI.
+#ifdef _WIN32
+const char* const PathNames[] = {"gdi"};
+#else
 const char* const PathNames[] = {"texture", "surface"};
+#endif
+constexpr std::int64_t LastPath = static_cast<std::int64_t>(std::size(PathNames)) - 1;
+
+std::vector<std::int64_t> Paths() {
+    std::vector<std::int64_t> All;
+    for (std::int64_t Path = 0; Path <= LastPath; ++Path)
+        All.push_back(Path);
+    return All;
+}
+
+void ChoosePath(benchmark::State& State, std::int64_t Path) {
+#ifndef _WIN32
+    setenv("GORVALD_PRESENT", PathNames[Path], 1);
+#endif
+    State.SetLabel(PathNames[Path]);
+}
 
 void PresentFrameAt(benchmark::State& State) {
-    setenv("GORVALD_PRESENT", PathNames[State.range(2)], 1);
-    State.SetLabel(PathNames[State.range(2)]);
+    ChoosePath(State, State.range(2));
     TWindowOptions Options = TForm1::WindowOptions();
     Options.Width = static_cast<int>(State.range(0));
     Options.Height = static_cast<int>(State.range(1));
@@ -44,9 +66,9 @@ void PresentFrameAt(benchmark::State& State) {
 }
 
 BENCHMARK(PresentFrameAt)
-    ->ArgsProduct({{1024}, {768}, {0, 1}})  // scale 1
-    ->ArgsProduct({{1920}, {1080}, {0, 1}}) // enlarged, pillarboxed
-    ->ArgsProduct({{800}, {600}, {0, 1}})   // reduced
+    ->ArgsProduct({{1024}, {768}, Paths()})  // scale 1
+    ->ArgsProduct({{1920}, {1080}, Paths()}) // enlarged, pillarboxed
+    ->ArgsProduct({{800}, {600}, Paths()})   // reduced
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
@@ -56,8 +78,7 @@ BENCHMARK(PresentFrameAt)
 // A whole frame on the title screen through the real window: poll, update,
 // draw, present and the 1 ms yield. Mainly for its allocations per frame.
 void WholeFrame(benchmark::State& State) {
-    setenv("GORVALD_PRESENT", PathNames[State.range(0)], 1);
-    State.SetLabel(PathNames[State.range(0)]);
+    ChoosePath(State, State.range(0));
     TWindow Window(TForm1::WindowOptions());
     if (!Window.IsOpen()) {
         State.SkipWithError(TWindow::LastError());
@@ -76,8 +97,7 @@ void WholeFrame(benchmark::State& State) {
 }
 
 BENCHMARK(WholeFrame)
-    ->Arg(0)
-    ->Arg(1)
+    ->DenseRange(0, LastPath)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -19,7 +19,7 @@ test_packages=(clang xvfb xauth xdotool x11-utils imagemagick sox desktop-file-u
 web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
 
 windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
-                  xvfb xauth xdotool x11-utils imagemagick sox)
+                  xvfb xauth xdotool x11-utils imagemagick sox openbox)
 
 wanted=()
 for mode in "${@:-build}"; do

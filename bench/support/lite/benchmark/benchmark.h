@@ -41,6 +41,7 @@ public:
 
     std::int64_t range(std::size_t Index = 0) const { return FRanges.at(Index); }
     std::int64_t iterations() const { return FIterations; }
+    void SetLabel(const std::string& ALabel) { FLabel = ALabel; }
     void SkipWithError(const char* Message) {
         FError = Message ? Message : "error";
         FLeft = 0;
@@ -64,6 +65,7 @@ public:
 
     // For the runner.
     const std::string& Error() const { return FError; }
+    const std::string& Label() const { return FLabel; }
     double Seconds() const { return FSeconds; }
 
 private:
@@ -84,6 +86,7 @@ private:
     std::chrono::steady_clock::time_point FStart;
     double FSeconds = 0;
     std::string FError;
+    std::string FLabel;
 };
 
 class Benchmark {
@@ -96,6 +99,32 @@ public:
         FArgs.push_back(Values);
         return this;
     }
+    Benchmark* Arg(std::int64_t Value) { return Args({Value}); }
+    Benchmark* DenseRange(std::int64_t First, std::int64_t Last) {
+        for (std::int64_t Value = First; Value <= Last; ++Value)
+            Arg(Value);
+        return this;
+    }
+    // Every combination of one value from each list, the first list slowest.
+    Benchmark* ArgsProduct(const std::vector<std::vector<std::int64_t>>& Lists) {
+        std::vector<std::vector<std::int64_t>> Rows{{}};
+        for (const std::vector<std::int64_t>& List : Lists) {
+            std::vector<std::vector<std::int64_t>> Longer;
+            for (const std::vector<std::int64_t>& Row : Rows)
+                for (std::int64_t Value : List) {
+                    Longer.push_back(Row);
+                    Longer.back().push_back(Value);
+                }
+            Rows = std::move(Longer);
+        }
+        for (const std::vector<std::int64_t>& Row : Rows)
+            Args(Row);
+        return this;
+    }
+    // The times are always wall-clock times here; these only keep the
+    // benchmark's source the same as for Google Benchmark.
+    Benchmark* UseRealTime() { return this; }
+    Benchmark* MeasureProcessCPUTime() { return this; }
     Benchmark* Unit(TimeUnit AUnit) {
         FUnit = AUnit;
         return this;
@@ -141,10 +170,12 @@ private:
         }
         std::vector<double> Times;
         std::map<std::string, std::vector<double>> Counters;
+        std::string Label;
         for (int Repetition = 0; Repetition < std::max(Count, 1); ++Repetition) {
             State Run(Ranges, Iterations);
             FFunction(Run);
             Times.push_back(Run.Seconds() / static_cast<double>(Iterations));
+            Label = Run.Label();
             for (const auto& [Key, Value] : Run.counters)
                 Counters[Key].push_back(Value.Flag == Counter::kAvgIterations
                                             ? Value.Value / static_cast<double>(Iterations)
@@ -163,7 +194,7 @@ private:
         double Spread = 0;
         for (double Time : Times)
             Spread += (Time - Mean) * (Time - Mean) / static_cast<double>(Times.size());
-        std::string CounterText;
+        std::string CounterText = Label.empty() ? "" : " " + Label;
         for (const auto& [Key, Values] : Counters)
             CounterText.append(" ").append(Key).append("=").append(std::to_string(Median(Values)));
         std::printf("%-40s %10.3f %s %12lld%s\n", (Name + "_median").c_str(), Median(Times) * Scale,
