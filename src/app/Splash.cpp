@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "platform/PngCheck.h"
 #include "platform/ProgramFiles.h"
 #include "platform/Resources.h"
 #include "platform/Window.h"
@@ -110,7 +111,7 @@ void ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uin
     TPerformanceClock Clock;
     const TSplashSources Sources{
         FindProgramResource("SPLASH_IMG"),
-        [] { return ReadWholeFile(ProgramDirectory() / "splash.png"); },
+        [] { return ReadRegularFile(ProgramDirectory() / "splash.png", MaxPictureFileBytes); },
     };
     TSplashForm Form = TSplashForm::CreateSplash(AGameTitle, AVersion, ADurationMs, Sources, Clock);
 

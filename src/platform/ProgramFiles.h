@@ -1,7 +1,8 @@
 // The two ways the program reaches its own files: the directory it was started
-// from, and whole-file reads.
+// from, and bounded reads of a regular file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,5 +12,8 @@
 // directory); empty when the system cannot tell.
 std::filesystem::path ProgramDirectory();
 
-// The whole of the file, or nothing when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& Path);
+// The whole file when it is a regular file of at most MaxBytes, checked on the
+// opened handle without blocking on a FIFO; nothing otherwise (no such file, a
+// directory, a device, a pipe, a file too big, a read that fails).
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
+                                                         std::size_t MaxBytes);

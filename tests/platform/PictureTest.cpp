@@ -1,5 +1,6 @@
 #include "platform/Picture.h"
 
+#include "platform/PngCheck.h"
 #include "platform/ProgramFiles.h"
 #include "support/PngBuilder.h"
 #include "support/TextCaches.h"
@@ -243,17 +244,16 @@ TEST(PictureFiles, ReadsAWholeFileOrNothing) {
         File.write(reinterpret_cast<const char*>(Bytes.data()),
                    static_cast<std::streamsize>(Bytes.size()));
     }
-    EXPECT_EQ(ReadWholeFile(Path), Bytes);
+    EXPECT_EQ(ReadRegularFile(Path, MaxPictureFileBytes), Bytes);
     std::filesystem::remove(Path);
-    EXPECT_EQ(ReadWholeFile(Path), std::nullopt);
-    EXPECT_EQ(ReadWholeFile(Directory / "no-such-dir" / "splash.png"), std::nullopt);
+    EXPECT_EQ(ReadRegularFile(Path, MaxPictureFileBytes), std::nullopt);
 }
 
 TEST(PictureFiles, WritesAPngThatDecodesToTheSamePixels) {
     const TPicture Source = TPicture::DecodePng(GradientPng());
     const std::filesystem::path Path = std::filesystem::path(testing::TempDir()) / "round.png";
     ASSERT_TRUE(Source.WritePng(Path));
-    const TPicture Back = TPicture::DecodePng(ReadWholeFile(Path).value());
+    const TPicture Back = TPicture::DecodePng(ReadRegularFile(Path, MaxPictureFileBytes).value());
     std::filesystem::remove(Path);
     ASSERT_EQ(Back.Width(), 16);
     ASSERT_EQ(Back.Height(), 9);

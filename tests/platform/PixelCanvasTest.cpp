@@ -1,6 +1,7 @@
 #include "platform/PixelCanvas.h"
 
 #include "platform/Picture.h"
+#include "platform/PngCheck.h"
 #include "platform/ProgramFiles.h"
 
 #include <cstdio>
@@ -335,7 +336,7 @@ TEST(PixelCanvasTest, ASnapshotWritesWhatWasDrawnToAPng) {
     const TPicture Snapshot =
         TPicture::FromPixels(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height());
     ASSERT_TRUE(Snapshot.WritePng(Path));
-    const auto Bytes = ReadWholeFile(Path);
+    const auto Bytes = ReadRegularFile(Path, MaxPictureFileBytes);
     std::remove(Path.c_str());
     ASSERT_TRUE(Bytes.has_value());
     const TPicture Png = TPicture::DecodePng(*Bytes);

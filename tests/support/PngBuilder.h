@@ -93,6 +93,59 @@ inline TBytes EncodePng(std::uint32_t Width, std::uint32_t Height, int Channels,
     return Out;
 }
 
+// A PNG around the zlib stream Zlib as its one IDAT chunk, with the header
+// stating Width x Height, 8-bit RGB, Adam7-interlaced or not.
+inline TBytes PngAroundZlib(std::uint32_t Width, std::uint32_t Height, bool Interlaced,
+                            std::span<const std::uint8_t> Zlib) {
+    TBytes Out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    TBytes Header;
+    Put32(Header, Width);
+    Put32(Header, Height);
+    Header.insert(Header.end(), {8, 2, 0, 0, static_cast<std::uint8_t>(Interlaced ? 1 : 0)});
+    PutChunk(Out, "IHDR", Header);
+    PutChunk(Out, "IDAT", Zlib);
+    PutChunk(Out, "IEND", {});
+    return Out;
+}
+
+// A zlib stream of fixed-code deflate that inflates to Bytes zero bytes (at
+// least one) from about a 160th of that: one literal, then matches of 258
+// bytes a byte back. The checksum is left at zero; only the length matters
+// to what reads it here.
+inline TBytes ZlibZeros(std::uint64_t Bytes) {
+    TBytes Out = {0x78, 0x01};
+    std::uint32_t Buffer = 0;
+    int Count = 0;
+    const auto PutBits = [&](std::uint32_t Value, int Bits) { // least significant first
+        Buffer |= Value << Count;
+        Count += Bits;
+        while (Count >= 8) {
+            Out.push_back(static_cast<std::uint8_t>(Buffer));
+            Buffer >>= 8;
+            Count -= 8;
+        }
+    };
+    // Huffman codes go out from their top bit.
+    const auto PutCode = [&](std::uint32_t Code, int Bits) {
+        for (int B = Bits - 1; B >= 0; --B)
+            PutBits((Code >> B) & 1, 1);
+    };
+    PutBits(1, 1);    // the last block
+    PutBits(1, 2);    // fixed codes
+    PutCode(0x30, 8); // literal 0
+    std::uint64_t Left = Bytes - 1;
+    for (; Left >= 258; Left -= 258) {
+        PutCode(0xC5, 8); // length 258
+        PutCode(0, 5);    // distance 1
+    }
+    for (; Left > 0; --Left)
+        PutCode(0x30, 8);
+    PutCode(0, 7); // end of block
+    if (Count > 0) PutBits(0, 8 - Count);
+    Put32(Out, 0);
+    return Out;
+}
+
 // Width x Height of one RGB colour.
 inline TBytes SolidRgbPng(std::uint32_t Width, std::uint32_t Height,
                           std::array<std::uint8_t, 3> Rgb) {

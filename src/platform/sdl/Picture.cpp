@@ -1,5 +1,7 @@
 #include "platform/Picture.h"
 
+#include "platform/PngCheck.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -29,24 +31,6 @@ cairo_status_t ReadPngChunk(void* Closure, unsigned char* Data, unsigned int Len
     std::memcpy(Data, Reader.Bytes.data() + Reader.Position, Length);
     Reader.Position += Length;
     return CAIRO_STATUS_SUCCESS;
-}
-
-std::uint32_t BigEndian32(const std::uint8_t* Bytes) {
-    return std::uint32_t{Bytes[0]} << 24 | std::uint32_t{Bytes[1]} << 16 |
-           std::uint32_t{Bytes[2]} << 8 | Bytes[3];
-}
-
-// The decoder allocates the whole picture as soon as it has read the header,
-// before any data shows whether the stated size is true. So a header that
-// states more than any picture of ours could need is refused up front: 64
-// million pixels are 256 MB.
-bool StatesASaneSize(std::span<const std::uint8_t> Bytes) {
-    constexpr std::uint64_t MaxPixels = std::uint64_t{1} << 26;
-    constexpr std::size_t SizeEnd = 24; // signature, chunk length and type, width, height
-    if (Bytes.size() < SizeEnd || std::memcmp(Bytes.data() + 12, "IHDR", 4) != 0) return false;
-    const std::uint64_t Width = BigEndian32(Bytes.data() + 16);
-    const std::uint64_t Height = BigEndian32(Bytes.data() + 20);
-    return Width * Height <= MaxPixels;
 }
 
 void SetSourceColor(cairo_t* Cr, TColor Color) {
@@ -79,7 +63,9 @@ TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
 TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
     TPicture Picture;
-    if (!StatesASaneSize(Bytes)) return Picture;
+    // The decoder believes the header: it would allocate any stated size and
+    // inflate any amount of data. Only a file that could be what it says goes in.
+    if (!PngIsPlausible(Bytes)) return Picture;
     TPngReader Reader{Bytes};
     cairo_surface_t* Surface = cairo_image_surface_create_from_png_stream(ReadPngChunk, &Reader);
     // Broken input gives an error surface of some status or other, never a

@@ -1,0 +1,24 @@
+// What a picture file must be before any decoder sees it. Decoders trust a
+// PNG's header: they allocate the stated picture at once and inflate its image
+// data for as long as it lasts. So a file is first walked here, in portable
+// code every backend calls, and refused unless it could be one whole PNG of
+// the size it states. Decoding what passes then costs about the stated
+// picture's memory and time, whatever the file holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// No picture of ours comes near these: a file of 64 MB, 64 million pixels
+// (256 MB decoded).
+constexpr std::size_t MaxPictureFileBytes = std::size_t{64} << 20;
+constexpr std::uint64_t MaxPicturePixels = std::uint64_t{1} << 26;
+
+// True when Bytes hold the PNG signature, then chunks whose lengths all stay
+// inside the file, from a valid IHDR to IEND, and image data that inflates to
+// exactly the bytes a picture of the stated size, depth and interlacing holds,
+// from no more compressed bytes than deflate could ever need for them. The
+// stated size must be at most MaxPicturePixels. CRCs and pixel values are
+// left to the decoder.
+bool PngIsPlausible(std::span<const std::uint8_t> Bytes);
