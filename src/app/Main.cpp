@@ -17,7 +17,8 @@ int main() {
     // Up from the splash to the main window's end, so the second window does
     // not have to start the window system afresh.
     TWindowSystem WindowSystem;
-    ShowSplash("Gorvald", GORVALD_VERSION, 3000);
+    // Asked to end (SIGTERM, Ctrl+C) during the splash: no game follows.
+    if (!ShowSplash("Gorvald", GORVALD_VERSION, 3000)) return 0;
 
     TWindow Window(TForm1::WindowOptions());
     if (!Window.IsOpen()) {

@@ -97,6 +97,11 @@ void TSplashWindow::CloseRequest() {
     FForm.Close();
 }
 
+void TSplashWindow::QuitRequest() {
+    FQuitAsked = true;
+    FForm.Close();
+}
+
 void TSplashWindow::KeyPress(int VirtualKey) {
     FForm.HandleKeyDown(VirtualKey);
     FForm.Tick();
@@ -107,7 +112,7 @@ void TSplashWindow::Click() {
     FForm.Tick();
 }
 
-void ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uint32_t ADurationMs) {
+bool ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uint32_t ADurationMs) {
     TPerformanceClock Clock;
     const TSplashSources Sources{
         FindProgramResource("SPLASH_IMG"),
@@ -121,16 +126,20 @@ void ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uin
     Options.Borderless = true;
     Options.AlwaysOnTop = true;
     Options.SkipTaskbar = true;
+    bool GoOn = true;
     {
         TWindow Window(Options);
-        if (!Window.IsOpen()) return;
+        if (!Window.IsOpen()) return true; // the main window will say why
+        SetProgramIcon(Window);
         TSplashWindow Splash(Form, Window, Clock);
         Splash.Paint();
         RunEventLoop(Window, Splash);
+        GoOn = !Splash.QuitAsked();
     }
     // The rest of the closing key press, a second click: all of it was meant
     // for the splash.
     TWindowSystem::DropPendingEvents();
+    return GoOn;
 }
 
 void SetProgramIcon(TWindow& Window) {

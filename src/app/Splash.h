@@ -107,21 +107,28 @@ public:
     // Shows the picture, fitted to the display's pixels.
     void Paint() override;
     void Resize() override { Paint(); }
+    // Closing the window (Alt+F4) ends the splash and the game follows;
+    // being asked to end the program (SIGTERM, Ctrl+C) ends it with no game.
     void CloseRequest() override;
+    void QuitRequest() override;
     void KeyPress(int VirtualKey) override;
     void Click() override;
     bool Closed() const override { return FForm.Closed(); }
+    bool QuitAsked() const { return FQuitAsked; }
 
 private:
     TSplashForm& FForm;
     TDisplay& FDisplay;
     TClock& FClock;
+    bool FQuitAsked = false;
 };
 
 // Shows the splash in its own window until it closes, then takes the window
 // down and drops every input event left over, so the key that closed the
-// splash does not reach the game. Without a display it returns at once.
-void ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uint32_t ADurationMs);
+// splash does not reach the game. The window carries the program's icon.
+// Without a display it returns at once. False when the program was asked to
+// end meanwhile: then no game is to follow.
+bool ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uint32_t ADurationMs);
 
 // Gives the window the program's built-in icon; a program built without one
 // leaves the window system's default.

@@ -7,6 +7,9 @@ void Dispatch(const TWindowEvent& Event, TWindowHandler& Handler) {
     case weClose:
         Handler.CloseRequest();
         break;
+    case weQuit:
+        Handler.QuitRequest();
+        break;
     case weExpose:
         Handler.Paint();
         break;
@@ -25,14 +28,19 @@ void Dispatch(const TWindowEvent& Event, TWindowHandler& Handler) {
 } // namespace
 
 void RunEventLoop(TEventSource& Events, TWindowHandler& Handler) {
+    int InARow = 0;
     while (!Handler.Closed()) {
         TWindowEvent Event;
-        if (Events.PollEvent(Event)) {
+        if (InARow < MaxEventsPerPass && Events.PollEvent(Event)) {
             Dispatch(Event, Handler);
+            ++InARow;
             continue;
         }
+        const bool Flooded = InARow == MaxEventsPerPass;
+        InARow = 0;
         bool Done = true;
         Handler.Idle(Done);
-        if (Done && !Handler.Closed()) Events.WaitForEvent();
+        // More events are known to be pending after a flood: no wait.
+        if (Done && !Flooded && !Handler.Closed()) Events.WaitForEvent();
     }
 }

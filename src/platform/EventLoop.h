@@ -2,7 +2,9 @@
 // arrive, and whenever none is pending the idle handler runs. While the idle
 // handler answers "not done" the loop never waits, so the game gets one idle
 // call per pass; once it answers "done" the loop sleeps until the next event.
-// The loop ends as soon as the handler reports itself closed.
+// No stream of events can starve the idle handler: after MaxEventsPerPass
+// events in a row it runs anyway. The loop ends as soon as the handler
+// reports itself closed.
 #pragma once
 
 #include "platform/Keyboard.h"
@@ -10,7 +12,8 @@
 #include <cstdint>
 
 enum TWindowEventKind : std::uint8_t {
-    weClose,    // close button, system menu, or the desktop ending the program
+    weClose,    // the window's close button or system menu (Alt+F4)
+    weQuit,     // the program is asked to end (SIGTERM, Ctrl+C, the session ending)
     weExpose,   // part of the window needs its picture again
     weResize,   // the drawable size changed
     weKeyPress, // a key went down (auto-repeat included); Key holds its code
@@ -42,11 +45,15 @@ public:
     virtual void Paint() {}
     virtual void Resize() {}
     virtual void CloseRequest() {}
+    // Asked to end the program; by default the same as closing the window.
+    virtual void QuitRequest() { CloseRequest(); }
     virtual void KeyPress(int /*VirtualKey*/) {}
     virtual void Click() {}
     // The loop stops before the next event or idle call once this is true.
     virtual bool Closed() const = 0;
 };
+
+constexpr int MaxEventsPerPass = 64;
 
 // Returns once Handler.Closed().
 void RunEventLoop(TEventSource& Events, TWindowHandler& Handler);

@@ -14,7 +14,8 @@ public:
     TWindowSystem& operator=(const TWindowSystem&) = delete;
 
     // Drops every event still queued, for any window, so that input meant for
-    // a window now gone cannot reach the next one.
+    // a window now gone cannot reach the next one. A request to end the
+    // program is kept.
     static void DropPendingEvents();
 
 private:

@@ -353,4 +353,20 @@ TEST_F(SplashWindow, TheClosingInputsEndItAndExposureShowsThePicture) {
     EXPECT_FALSE(Display.Shown[0].AllBlack);
 }
 
+// Alt+F4 on the splash still leads to the game; a signal to end the program
+// ends it there.
+TEST_F(SplashWindow, AQuitEndsTheProgramWhereAClosedWindowGoesOnToTheGame) {
+    for (const auto& [Kind, Quits] : {std::pair{weClose, false}, std::pair{weQuit, true}}) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        TSplashForm Form = Create(3000);
+        TSplashWindow Splash(Form, Display, Clock);
+        Events.Each = TWindowEvent{Kind, vkNone};
+        Events.Polls = 0;
+        RunEventLoop(Events, Splash);
+        EXPECT_TRUE(Form.Closed());
+        EXPECT_EQ(Events.Polls, 1);
+        EXPECT_EQ(Splash.QuitAsked(), Quits);
+    }
+}
+
 } // namespace

@@ -93,4 +93,38 @@ TEST(EventLoop, StopsAtOnceWhenTheHandlerCloses) {
     EXPECT_EQ(IdleLog, "idle ") << "closed while idle: no wait follows";
 }
 
+TEST(EventLoop, AFloodOfEventsCannotStarveTheIdleHandler) {
+    std::string Log;
+    TScriptedEvents Events(Log);
+    TLoggingHandler Handler(Log);
+    Handler.DoneAnswer = true; // even a handler that is done gets no wait while more are known
+    Events.Pending.assign(2 * MaxEventsPerPass + 1, {weKeyPress, 'X'});
+    Events.ArriveOnWait = {{weClose}};
+    RunEventLoop(Events, Handler);
+    std::string Keys;
+    for (int I = 0; I < MaxEventsPerPass; ++I)
+        Keys += "key88 ";
+    EXPECT_EQ(Log, Keys + "idle " + Keys + "idle key88 idle wait close ");
+}
+
+TEST(EventLoop, AQuitIsACloseUnlessTheHandlerTellsThemApart) {
+    std::string Log;
+    TScriptedEvents Events(Log);
+    TLoggingHandler Handler(Log);
+    Events.Pending = {{weQuit}};
+    RunEventLoop(Events, Handler);
+    EXPECT_EQ(Log, "close ");
+
+    struct TQuitter final : TWindowHandler {
+        int Quits = 0, Closes = 0;
+        void CloseRequest() override { ++Closes; }
+        void QuitRequest() override { ++Quits; }
+        bool Closed() const override { return Quits + Closes == 2; }
+    } Quitter;
+    Events.Pending = {{weQuit}, {weClose}};
+    RunEventLoop(Events, Quitter);
+    EXPECT_EQ(Quitter.Quits, 1);
+    EXPECT_EQ(Quitter.Closes, 1);
+}
+
 } // namespace

@@ -3,8 +3,10 @@
 #include "platform/sdl/NearestScaler.h"
 #include "platform/sdl/Pads.h"
 #include "platform/sdl/PresentPath.h"
+#include "platform/sdl/Video.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -73,6 +75,16 @@ bool VirtualKeyHeld(const Uint8* State, int VirtualKey) {
     return false;
 }
 
+// Beyond this a side is no window of ours (an 8K screen is 7680 x 4320). X
+// allows 32767, but a picture of that size outgrows the X request that would
+// carry it and xcb aborts the program. Nothing is presented while a window is
+// larger, and it is shrunk back.
+constexpr int MaxWindowSide = 8192;
+
+bool Oversize(int Width, int Height) {
+    return Width > MaxWindowSide || Height > MaxWindowSide;
+}
+
 } // namespace
 
 struct TWindow::TImpl {
@@ -135,9 +147,7 @@ void TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
 
 TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>()) {
     TImpl& I = *FImpl;
-    // Only Windows reads this; it must be set before video starts.
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    if (!StartVideo()) return;
     I.VideoStarted = true;
 
     Uint32 Flags = SDL_WINDOW_ALLOW_HIGHDPI;
@@ -155,6 +165,10 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     }
     I.WindowId = SDL_GetWindowID(I.Window);
     if (AOptions.GamePads) I.Pads.emplace();
+    SDL_SetWindowMaximumSize(I.Window, MaxWindowSide, MaxWindowSide); // for window managers
+    // Nothing here reads typed text; unasked for, its events only fill the queue.
+    SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
+    SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);
 }
 
 TWindow::~TWindow() {
@@ -164,7 +178,7 @@ TWindow::~TWindow() {
     if (I.Texture) SDL_DestroyTexture(I.Texture);
     if (I.Renderer) SDL_DestroyRenderer(I.Renderer);
     if (I.Window) SDL_DestroyWindow(I.Window);
-    if (I.VideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (I.VideoStarted) StopVideo();
 }
 
 const char* TWindow::LastError() {
@@ -188,11 +202,17 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
         return true;
     }
     I.PressModifiers = KMOD_NONE;
+    // Pumping brings the key state up to date. Key events queued beyond what
+    // anyone types between two frames are a flood: the state already holds
+    // their outcome, so they go, and the queue never falls behind.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > MaxEventsPerPass)
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     SDL_Event E;
-    while (SDL_PollEvent(&E)) {
+    while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         switch (E.type) {
-        case SDL_QUIT:
-            Event = {weClose};
+        case SDL_QUIT: // SIGINT and SIGTERM arrive as this, as does the session's end
+            Event = {weQuit};
             return true;
         case SDL_WINDOWEVENT:
             if (E.window.windowID != I.WindowId) break;
@@ -204,6 +224,10 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
                 Event = {weExpose};
                 return true;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // Without a window manager nothing enforces the maximum.
+                if (Oversize(E.window.data1, E.window.data2))
+                    SDL_SetWindowSize(I.Window, std::min(E.window.data1, MaxWindowSide),
+                                      std::min(E.window.data2, MaxWindowSide));
                 Event = {weResize};
                 return true;
             default:
@@ -251,6 +275,9 @@ TSize TWindow::OutputSize() const {
         SDL_GetWindowSizeInPixels(I.Window, &Size.Width, &Size.Height);
     else if (SDL_GetRendererOutputSize(I.Renderer, &Size.Width, &Size.Height) != 0)
         return {};
+    int Width = 0, Height = 0;
+    SDL_GetWindowSize(I.Window, &Width, &Height);
+    if (Oversize(Width, Height) || Oversize(Size.Width, Size.Height)) return {};
     return Size;
 }
 
@@ -258,6 +285,7 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
                       const TRect& Dest) {
     TImpl& I = *FImpl;
     if (!I.Window || !Pixels || Width <= 0 || Height <= 0) return;
+    if (OutputSize() == TSize{}) return;
     if (I.UseSurface) {
         I.PresentToSurface(Pixels, Stride, Width, Height, Dest);
         return;

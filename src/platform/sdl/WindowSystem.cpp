@@ -1,19 +1,21 @@
 #include "platform/WindowSystem.h"
 
+#include "platform/sdl/Video.h"
+
 #include <SDL.h>
 
 TWindowSystem::TWindowSystem() {
-    // As for a window: only Windows reads this, and only before video starts.
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-    FStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    FStarted = StartVideo();
 }
 
 TWindowSystem::~TWindowSystem() {
-    if (FStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (FStarted) StopVideo();
 }
 
 void TWindowSystem::DropPendingEvents() {
     // Pumping first moves what the system still holds into the queue.
+    // A request to end the program stays: it is meant for whatever comes next.
     SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_QUIT - 1);
+    SDL_FlushEvents(SDL_QUIT + 1, SDL_LASTEVENT);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -185,6 +186,29 @@ TEST(Window, AWindowSystemThatCannotStartGivesAClosedHarmlessWindow) {
     } Handler;
     RunEventLoop(Window, Handler);
     EXPECT_TRUE(Handler.Closed());
+}
+
+// With no display SDL would fall back to windows nobody sees, and the game
+// would run there for ever; only a test that asks for them gets them.
+TEST(Window, NoDisplayIsRefusedUnlessTheInvisibleDriverIsAskedFor) {
+    const char* Display = std::getenv("DISPLAY");
+    const std::string SavedDisplay = Display ? Display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    {
+        TWindow Window(Options(1024, 768));
+        EXPECT_FALSE(Window.IsOpen());
+        EXPECT_NE(std::string(TWindow::LastError()).find("no display"), std::string::npos)
+            << TWindow::LastError();
+    }
+    for (const char* Asked : {"offscreen", "dummy", "x11,offscreen"}) {
+        setenv("SDL_VIDEODRIVER", Asked, 1);
+        TWindow Window(Options(640, 480));
+        EXPECT_TRUE(Window.IsOpen()) << Asked << ": " << TWindow::LastError();
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (Display) setenv("DISPLAY", SavedDisplay.c_str(), 1);
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A hostile environment: no display at all, signals while the splash is up,
+# and a window stretched to the X server's limit. None of it may crash or
+# hang the program, nor leave it running unseen.
+. "$(dirname "$0")/lib.sh"
+
+# 1. No display (none named, or one with no server behind it): one line on
+#    stderr and status 1 at once, not a game running where nobody sees it.
+for display in unset :97; do
+    log=$OUT/no-display-$display.log
+    status=0
+    if [ "$display" = unset ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$GORVALD" 2>"$log" || status=$?
+    else
+        env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=$display timeout 20 "$GORVALD" 2>"$log" || status=$?
+    fi
+    [ "$status" -eq 1 ] || fail "with DISPLAY $display the status is $status, not 1"
+    grep -q '^gorvald: cannot open a window: ' "$log" ||
+        fail "with DISPLAY $display no 'cannot open a window' line: $(head -c 300 "$log")"
+    echo "DISPLAY $display: $(grep '^gorvald:' "$log")"
+done
+
+# Whether a window of the game's own 1024 x 768 main window ever showed.
+main_window_seen() {
+    local wid
+    for wid in $(xdotool search --name '^Gorvald$' 2>/dev/null || true); do
+        [ "$(xdotool getwindowgeometry "$wid" 2>/dev/null | awk '/Geometry:/ {print $2}')" \
+            != 1024x768 ] || return 0
+    done
+    return 1
+}
+
+# 2. SIGTERM or SIGINT (Ctrl+C) while the splash is up ends the program with
+#    status 0; no main window follows.
+# A background job of a script ignores SIGINT from its start, so the program
+# gets it restored, as a terminal's foreground program has it.
+for signal in TERM INT; do
+    env --default-signal=INT "$GORVALD" &
+    GAME_PID=$!
+    wait_splash_window 30
+    kill -s "$signal" "$GAME_PID"
+    expect_clean_exit 5
+    ! main_window_seen || fail "a main window opened after SIG$signal during the splash"
+    echo "SIG$signal during the splash: status 0, no game"
+done
+
+# 3. The main window stretched to 32767 x 32767, the most X allows: the game
+#    lives on (in a window no larger than it can show) and still ends on
+#    Escape.
+# Presented through the window surface, as where no graphics card draws: an
+# OpenGL present asks the server for the window's size itself, and so can
+# meet the new size before the program has heard of it.
+start_game_logged SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software
+wait_main_window 60
+focus_game
+xdotool windowmove "$WID" 0 0 windowsize "$WID" 32767 32767
+wait_until 10 back-in-bounds status_line_shown
+kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended after the resize to 32767 x 32767"
+geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry:/ {print $2}')
+echo "after the resize to 32767 x 32767 the window is $geometry"
+# Back to a size whose frames come quickly, so that a short press is seen.
+xdotool windowsize "$WID" 1024 768
+focus_game
+wait_until 10 back status_line_shown
+press Escape
+expect_clean_exit 10
+echo "PASS"
