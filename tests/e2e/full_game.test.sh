@@ -44,9 +44,8 @@ wait_until 5 splash splash_shown
 wait_main_window 15
 focus_game
 wait_until 30 title title_shown
-sleep 1
-attract_end=$(audio_bytes)
-[ "$attract_end" -ge "$SECOND" ] || fail "only $attract_end bytes of sound in the attract screens"
+# A second of the attract screens' sound, however long the capture takes.
+attract_end=$(($(audio_bytes) + SECOND))
 audio_silent 0 "$attract_end" || fail "the attract screens are not silent"
 
 press Return
@@ -54,26 +53,31 @@ wait_until 10 intro intro_shown
 wait_until 15 play play_shown
 read -r start_x _ < <(centre_of_colour "$OUT/play.png" $PLAYER_FACE) || fail "no player"
 
-# 135 px/s for about a second; well over half of that on any machine.
-press Right 1.0
-shot walked
-read -r walked_x walked_y < <(centre_of_colour "$OUT/walked.png" $PLAYER_FACE) ||
-    fail "the player is gone after walking"
+# 135 px/s: Right held until the player is 80 px along, then let go.
+hold_until Right walked player_right_of 80 "$start_x"
+read -r walked_x walked_y <<<"$PLAYER_AT"
 echo "walked from x $start_x to x $walked_x"
 between "$walked_x" $((${start_x%.*} + 60)) 894 || fail "the player did not walk right"
 
 # A jump from standing rises about 56 px and sounds its sweep: a triangle of
-# level 0.85 x 0.25 x 28000, peak 0.18 of full scale at its start.
+# level 0.85 x 0.25 x 28000, peak 0.18 of full scale at its start. Its sound
+# lies after what the capture held at the press and, once the jump shows, at
+# most a few buffers past what it holds then; the last footsteps (peak 0.03)
+# may come before it, so the burst starts at the first sample above 0.1.
 jump_from=$(audio_bytes)
-press space 0.15
 jumped() {
     local y
     read -r _ y < <(centre_of_colour "$1" $PLAYER_FACE)
     [ -n "$y" ] && awk -v y="$y" -v y0="$walked_y" 'BEGIN { exit !(y < y0 - 25) }'
 }
-wait_until 2 jump jumped
-sleep 0.5
-read -r peak freq < <(audio_burst jump "$jump_from" "$(audio_bytes)" 0.05)
+xdotool keydown space
+wait_until 5 jump jumped
+xdotool keyup space
+jump_seen=$(audio_bytes)
+jump_end=$((jump_seen + SECOND / 2))
+jump_at=$(loud_from "$jump_from" "$jump_end" 0.1)
+[ -n "$jump_at" ] || fail "no sound above 0.1 of full scale from the jump's press on"
+read -r peak freq < <(audio_burst jump "$jump_at" "$jump_end" 0.05)
 echo "jump: peak $peak of full scale, rough frequency $freq Hz"
 between "$peak" 0.15 0.21 || fail "the jump's peak is $peak, not about 0.18"
 between "$freq" 200 1000 || fail "the jump's sweep is at $freq Hz, not 310 Hz rising"
@@ -84,9 +88,9 @@ between "$freq" 200 1000 || fail "the jump's sweep is at $freq Hz, not 310 Hz ri
 for life in 1 2 3; do
     wait_for_burst 90 "death$life"
     echo "death $life: sparks seen"
-    wait_audio_bytes $((BURST_AT + SECOND))
-    read -r peak freq < <(audio_burst "death$life" $((BURST_AT - 2 * SECOND)) \
-        $((BURST_AT + SECOND)) 0.05)
+    burst_at=$(loud_from $((BURST_AT - 2 * SECOND)) $((BURST_AT + SECOND)) 0.1)
+    [ -n "$burst_at" ] || fail "death $life: no sound above 0.1 of full scale around the sparks"
+    read -r peak freq < <(audio_burst "death$life" "$burst_at" $((BURST_AT + SECOND)) 0.05)
     echo "death $life: peak $peak of full scale, rough frequency $freq Hz"
     between "$peak" 0.22 0.32 || fail "the explosion's peak is $peak, not about 0.27"
     [ "$freq" -gt 2000 ] || fail "the explosion at $freq Hz does not sound like noise"

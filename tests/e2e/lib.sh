@@ -115,6 +115,38 @@ centre_of_colour() {
     esac
 }
 
+# Holds key $1 down until the check "$3 ..." passes on screenshot $2 (up to
+# 15 s), then lets it go and waits until the player stands still: as long as
+# the frames need, however slowly they come. PLAYER_AT is then "x y" of the
+# player standing.
+hold_until() {
+    local key=$1 name=$2
+    shift 2
+    xdotool keydown "$key"
+    wait_until 15 "$name" "$@"
+    xdotool keyup "$key"
+    LAST_PLAYER_AT=
+    wait_until 10 "$name-still" player_still
+    PLAYER_AT=$LAST_PLAYER_AT
+}
+
+# True when the player is drawn where the previous call saw it.
+player_still() {
+    local at
+    at=$(centre_of_colour "$1" $PLAYER_FACE 2>/dev/null)
+    [ -n "$at" ] || return 1
+    if [ "$at" = "$LAST_PLAYER_AT" ]; then return 0; fi
+    LAST_PLAYER_AT=$at
+    return 1
+}
+
+# True when the player's centre lies at least $1 px right of x $2 on picture $3.
+player_right_of() {
+    local x
+    read -r x _ < <(centre_of_colour "$3" $PLAYER_FACE 2>/dev/null)
+    [ -n "$x" ] && awk -v x="$x" -v x0="$2" -v d="$1" 'BEGIN { exit !(x >= x0 + d) }'
+}
+
 # Takes screenshot $2 until the check "$3 ..." passes on it, for up to $1 s.
 wait_until() {
     local limit=$1 name=$2 deadline
@@ -258,15 +290,30 @@ audio_silent() {
     [ "$(audio_between "$1" "$2" | tr -d '\000' | wc -c)" -eq 0 ]
 }
 
+# The byte where the first sample of at least $3 of full scale (either sign)
+# lies between byte $1 and byte $2, or nothing when there is none. Waits for
+# the capture to reach byte $2 first. (It reads to the end: a reader that
+# stopped early would break the pipe.)
+loud_from() {
+    local from=$(($1 < 0 ? 0 : $1))
+    wait_audio_bytes "$2"
+    audio_between "$from" "$2" | od -An -v -td2 -w2 |
+        awk -v from="$from" -v level="$3" '
+            { v = $1 < 0 ? -$1 : $1 }
+            !found && v >= level * 32768 { print from + 2 * (NR - 1); found = 1 }'
+}
+
 # Saves the sound from byte $2 up to byte $3 as $OUT/$1.wav, to be listened
 # to, and prints "peak frequency" of its burst: the peak in full scale (1.0
 # for 32768) and sox's rough frequency in Hz from zero crossings, both of the
-# $4 s from the first sample above 1 % of full scale on.
+# $4 s from the first sample above $5 (1 % unless given) of full scale on.
+# Waits for the capture to reach byte $3 first.
 audio_burst() {
+    wait_audio_bytes "$3"
     audio_between "$2" "$3" >"$OUT/$1.raw"
     sox -t raw -r 22050 -e signed-integer -b 16 -c 1 -L "$OUT/$1.raw" "$OUT/$1.wav"
     rm "$OUT/$1.raw"
-    sox "$OUT/$1.wav" -n silence 1 1 1% trim 0 "$4" stat 2>&1 |
+    sox "$OUT/$1.wav" -n silence 1 1 "${5:-1%}" trim 0 "$4" stat 2>&1 |
         awk -F: '/^Maximum amplitude/ {max = $2} /^Minimum amplitude/ {min = -$2}
                  /^Rough +frequency/ {freq = $2}
                  END {printf "%.3f %d\n", (max > min ? max : min), freq}'

@@ -15,12 +15,10 @@ wait_until 15 play play_shown
 start_x=$(centre_x_of_colour "$OUT/play.png" $PLAYER_FACE)
 
 focus_game
-press Right 1.0
-shot walked
-end_x=$(centre_x_of_colour "$OUT/walked.png" $PLAYER_FACE)
-[ -n "$end_x" ] || fail "the player is gone after walking"
+# 135 px/s while Right is held: held until the player is 80 px along.
+hold_until Right walked player_right_of 80 "$start_x"
+read -r end_x _ <<<"$PLAYER_AT"
 echo "player from x $start_x to x $end_x"
-# 135 px/s for about a second; well over half of that on any machine.
 awk -v a="$start_x" -v b="$end_x" 'BEGIN { exit !(b - a > 60) }' ||
     fail "the player did not walk right (x $start_x to $end_x)"
 
