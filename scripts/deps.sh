@@ -12,10 +12,13 @@
 # Several at once: scripts/deps.sh test web windows
 set -euo pipefail
 
+# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb;
+# libx11-dev because the keyboard is asked of the X server itself.
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libcairo2-dev
-                fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(clang xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils appstream
-               openbox)
+                fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev)
+# python3 (with libxtst6, which xdotool brings) floods the X server with keys.
+test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
+               appstream openbox)
 web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
 
 windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis

@@ -3,16 +3,20 @@
 # end-to-end tests of the release build, all unit tests again under
 # AddressSanitizer with UndefinedBehaviorSanitizer (and the program's
 # rough-handling run as a leak check, with the suppressions of
-# tests/lsan.supp), the sound tests under ThreadSanitizer, the unit tests
-# of a clang++ build (the web build's compiler), the web build with its
-# tests in headless Chromium, and the Windows build: every room's tests, the
-# end-to-end tests and the packages under Wine.
+# tests/lsan.supp), the Debian package and its contents, the sound tests
+# under ThreadSanitizer, the unit tests of a clang++ build (the web build's
+# compiler), the web build with its tests in headless Chromium, and the
+# Windows build: every room's tests, the end-to-end tests and the packages
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test web windows
 
 echo "== release build: unit and end-to-end tests"
 cmake --workflow --preset default
+
+echo "== the Debian package of the release build"
+scripts/check-deb.sh build
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak run"
 cmake --preset asan >/dev/null

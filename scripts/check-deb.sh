@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Makes the Debian package of a release build as the README says, then checks
+# it: its name and version, its dependencies (the shared libraries found by
+# dpkg-shlibdeps, and the font by hand), the files it holds, and that the
+# program unpacked from it into a scratch root starts far enough to speak.
+#   scripts/check-deb.sh [BUILD_DIR]     (build/ by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+version=$(sed -n 's/^project(Gorvald VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+rm -f "$build"/gorvald_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/gorvald_"$version"_*.deb)
+fail() {
+    echo "FAIL: $deb: $*" >&2
+    exit 1
+}
+
+[ "$(dpkg-deb -f "$deb" Package)" = gorvald ] || fail "not named gorvald"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "not version $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
+for need in libsdl2-2.0-0 libcairo2 libc6 libstdc++6 fonts-dejavu-core; do
+    grep -qxF "$need" <<<"$names" || fail "Depends lacks $need: $depends"
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+app=org.gorvald.Gorvald
+for file in ./usr/bin/gorvald ./usr/share/applications/$app.desktop \
+    ./usr/share/metainfo/$app.metainfo.xml ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app.png; do
+    grep -qx "$file" <<<"$contents" || fail "holds no $file"
+done
+# Nothing outside /usr, nothing of the build.
+unexpected=$(grep -Ev '^\./(usr/.*)?$' <<<"$contents" || true)
+[ -z "$unexpected" ] || fail "holds files outside /usr: $unexpected"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/$app.desktop"
+# With no display the unpacked program must say so and end with status 1.
+status=0
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$root/usr/bin/gorvald" 2>&1) ||
+    status=$?
+[ "$status" -eq 1 ] && grep -q '^gorvald: cannot open a window: ' <<<"$out" ||
+    fail "the unpacked program, with no display, gave status $status: $out"
+echo "$deb: $(dpkg-deb -f "$deb" Installed-Size) KB installed, Depends: $depends"
