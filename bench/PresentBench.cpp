@@ -71,9 +71,7 @@ BENCHMARK(PresentFrameAt)
     ->ArgsProduct({{800}, {600}, Paths()})   // reduced
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+    ->UseRealTime();
 
 // A whole frame on the title screen through the real window: poll, update,
 // draw, present and the 1 ms yield. Mainly for its allocations per frame.
@@ -100,9 +98,7 @@ BENCHMARK(WholeFrame)
     ->DenseRange(0, LastPath)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+    ->UseRealTime();
 
 } // namespace
 

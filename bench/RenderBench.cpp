@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -163,56 +164,88 @@ void ClearAndCopy(benchmark::State& State) {
     }
 }
 
-constexpr int Repetitions = 9;
-BENCHMARK(ClearAndCopy)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(Repetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(Title)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(Repetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(Stage)
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(Repetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(Busiest25M)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(Repetitions)
-    ->ReportAggregatesOnly(true);
+// Repetitions and aggregates come from the command line
+// (--benchmark_repetitions=9 --benchmark_report_aggregates_only=true, as
+// scripts/bench.sh runs them).
+BENCHMARK(ClearAndCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Title)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Stage)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Busiest25M)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual, and keeps the medians for the ratios at the end.
-class TMedianReporter : public benchmark::ConsoleReporter {
+// Reports as the chosen format asks, and keeps the medians for the ratios
+// at the end.
+template <typename TBase>
+class TMedianReporter final : public TBase {
 public:
-    // Coloured only on a terminal, as the library's own reporter.
-    TMedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    using TBase::TBase;
+    using typename TBase::Run;
 
     std::vector<std::pair<std::string, double>> Medians;
 
     void ReportRuns(const std::vector<Run>& Runs) override {
+        // The median of repeated runs, or the one run there is.
+        const bool Repeated = std::any_of(
+            Runs.begin(), Runs.end(), [](const Run& R) { return R.aggregate_name == "median"; });
         for (const Run& R : Runs)
-            if (R.aggregate_name == "median")
+            if (Repeated ? R.aggregate_name == "median" : R.run_type == Run::RT_Iteration)
                 Medians.emplace_back(R.run_name.function_name +
                                          (R.run_name.args.empty() ? "" : "/" + R.run_name.args),
                                      R.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(Runs);
+        TBase::ReportRuns(Runs);
     }
 };
+
+// The format --benchmark_format asks for ("console" when none); the library
+// reads the same flag, but a reporter of our own must be made to match it.
+std::string FormatAsked(int argc, char** argv) {
+    constexpr std::string_view Flag = "--benchmark_format=";
+    std::string Format = "console";
+    for (int I = 1; I < argc; ++I)
+        if (std::string_view(argv[I]).starts_with(Flag))
+            Format = std::string(std::string_view(argv[I]).substr(Flag.size()));
+    return Format;
+}
+
+template <typename TReporter>
+std::vector<std::pair<std::string, double>> RunWith(TReporter&& Reporter) {
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    return Reporter.Medians;
+}
+
 } // namespace
 
+// Google Benchmark's flags work as in any benchmark program, and only what
+// they ask goes to stdout. The ratio of each frame to the floor goes to
+// stderr.
 int main(int argc, char** argv) {
+    const std::string Format = FormatAsked(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TMedianReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<std::pair<std::string, double>> Medians;
+    if (Format == "json") {
+        Medians = RunWith(TMedianReporter<benchmark::JSONReporter>());
+    } else if (Format == "csv") {
+        // Deprecated by the library, but still what --benchmark_format=csv gives.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        Medians = RunWith(TMedianReporter<benchmark::CSVReporter>());
+#pragma GCC diagnostic pop
+    } else {
+        // Coloured only on a terminal, as the library's own reporter.
+        Medians = RunWith(TMedianReporter<benchmark::ConsoleReporter>(
+            isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                  : benchmark::ConsoleReporter::OO_Tabular));
+    }
     benchmark::Shutdown();
 
-    const auto Floor = std::find_if(Reporter.Medians.begin(), Reporter.Medians.end(),
+    const auto Floor = std::find_if(Medians.begin(), Medians.end(),
                                     [](const auto& M) { return M.first == "ClearAndCopy"; });
-    if (Floor == Reporter.Medians.end() || Floor->second <= 0) return 0;
-    std::printf("\nMedian frame time over the floor (clear + one copy, %.1f us):\n", Floor->second);
-    for (const auto& [Name, Time] : Reporter.Medians)
+    if (Floor == Medians.end() || Floor->second <= 0) return 0;
+    std::fprintf(stderr, "\nMedian frame time over the floor (clear + one copy, %.1f us):\n",
+                 Floor->second);
+    for (const auto& [Name, Time] : Medians)
         if (Name != "ClearAndCopy")
-            std::printf("  %-14s %8.1f us  %6.1f x\n", Name.c_str(), Time, Time / Floor->second);
+            std::fprintf(stderr, "  %-14s %8.1f us  %6.1f x\n", Name.c_str(), Time,
+                         Time / Floor->second);
     return 0;
 }

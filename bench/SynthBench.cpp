@@ -74,7 +74,7 @@ void BM_FillAudioEveryVoice(benchmark::State& State) {
     }
     ReportPerFill(State, Synthesis, Allocations);
 }
-BENCHMARK(BM_FillAudioEveryVoice)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillAudioEveryVoice);
 
 void BM_FillAudioSilent(benchmark::State& State) {
     TSynth Synth;
@@ -89,7 +89,7 @@ void BM_FillAudioSilent(benchmark::State& State) {
     }
     ReportPerFill(State, Synthesis, AllocationCount() - Before);
 }
-BENCHMARK(BM_FillAudioSilent)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillAudioSilent);
 
 double Smallest(const std::vector<double>& V) {
     return *std::min_element(V.begin(), V.end());
