@@ -108,7 +108,6 @@ press Return
 wait_until 10 new-intro intro_shown
 wait_until 15 new-play play_shown
 
-press Escape
-expect_clean_exit 10
+quit_with_escape 10
 expect_quiet_stderr
 echo "PASS"

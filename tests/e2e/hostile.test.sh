@@ -62,6 +62,5 @@ echo "after the resize to 32767 x 32767 the window is $geometry"
 xdotool windowsize "$WID" 1024 768
 focus_game
 wait_until 10 back status_line_shown
-press Escape
-expect_clean_exit 10
+quit_with_escape 10
 echo "PASS"

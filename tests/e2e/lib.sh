@@ -161,6 +161,16 @@ wait_until() {
     done
 }
 
+# Holds Escape down until the program ends (up to $1 s), however slowly its
+# frames come, and fails unless its status is 0.
+quit_with_escape() {
+    xdotool keydown Escape
+    local status=0
+    expect_clean_exit "$1" || status=$?
+    xdotool keyup Escape 2>/dev/null || true
+    return $status
+}
+
 # Waits up to $1 s for the program to end and fails unless its status is 0.
 expect_clean_exit() {
     local deadline=$((SECONDS + $1)) status=0

@@ -11,7 +11,6 @@ wait_until 30 title title_shown
 press Return
 wait_until 10 intro intro_shown
 wait_until 15 play play_shown
-press Escape
-expect_clean_exit 10
+quit_with_escape 10
 expect_quiet_stderr
 echo "PASS"

@@ -22,6 +22,5 @@ echo "player from x $start_x to x $end_x"
 awk -v a="$start_x" -v b="$end_x" 'BEGIN { exit !(b - a > 60) }' ||
     fail "the player did not walk right (x $start_x to $end_x)"
 
-press Escape
-expect_clean_exit 10
+quit_with_escape 10
 echo "PASS"

@@ -137,7 +137,6 @@ xdotool keyup "${GAME_KEYS[@]}"
 resize 1024 768
 focus_game
 wait_until 10 end status_line_shown
-press Escape
-expect_clean_exit 60
+quit_with_escape 60
 expect_quiet_stderr
 echo "PASS"

@@ -33,8 +33,7 @@ close_splash_with() {
         echo "the splash closed itself before the test could act on it; again ($try)"
         wait_main_window 15
         focus_game
-        press Escape
-        expect_clean_exit 10
+        quit_with_escape 10
     done
     fail "could not act on the splash within its three seconds, three times"
 }
@@ -49,8 +48,7 @@ wait_until 3 splash splash_shown
 wait_main_window 15
 splash_gone || fail "the splash is still up beside the main window"
 focus_game
-press Escape
-expect_clean_exit 10
+quit_with_escape 10
 
 # 2. Enter closes it; the main window follows with its icon and stays on its
 #    attract screens: the closing key does not start a game.
@@ -68,13 +66,11 @@ fi
 wait_until 5 main attract_shown
 wait_until 30 main-title title_shown
 focus_game
-press Escape
-expect_clean_exit 10
+quit_with_escape 10
 
 # 3. A click on the picture closes it.
 close_splash_with click_on_splash
 wait_main_window 10
 focus_game
-press Escape
-expect_clean_exit 10
+quit_with_escape 10
 echo "PASS"
