@@ -70,9 +70,30 @@ jumped() {
     read -r _ y < <(centre_of_colour "$1" $PLAYER_FACE)
     [ -n "$y" ] && awk -v y="$y" -v y0="$walked_y" 'BEGIN { exit !(y < y0 - 25) }'
 }
-xdotool keydown space
-wait_until 5 jump jumped
-xdotool keyup space
+# The player is off the ground for 0.8 s, and a screenshot on a busy machine
+# takes a good part of that: a jump the screenshots missed is tried again (its
+# sound is the same sweep, and the first one is what is heard).
+jump_seen_on_screen() {
+    local try deadline
+    for try in 1 2 3 4 5 6; do
+        xdotool keydown space
+        deadline=$(awk -v s="$(date +%s.%N)" 'BEGIN { printf "%.3f", s + 1.2 }')
+        while :; do
+            shot jump
+            if jumped "$OUT/jump.png"; then
+                xdotool keyup space
+                return 0
+            fi
+            awk -v d="$deadline" -v n="$(date +%s.%N)" 'BEGIN { exit !(n < d) }' || break
+        done
+        xdotool keyup space
+        echo "jump $try not caught on screen; again"
+        wait_until 10 "jump-landed" player_still
+    done
+    return 1
+}
+LAST_PLAYER_AT=
+jump_seen_on_screen || fail "no jump seen on screen in six tries"
 jump_seen=$(audio_bytes)
 jump_end=$((jump_seen + SECOND / 2))
 jump_at=$(loud_from "$jump_from" "$jump_end" 0.1)
