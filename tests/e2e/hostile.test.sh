@@ -54,8 +54,19 @@ start_game_logged SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software
 wait_main_window 60
 focus_game
 xdotool windowmove "$WID" 0 0 windowsize "$WID" 32767 32767
+# It comes back within 8192 x 8192.
+within_bounds() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$WID" 2>/dev/null | awk '/Geometry:/ {print $2}')
+    [ -n "$geometry" ] && awk -v g="$geometry" 'BEGIN { split(g, s, "x"); exit !(s[1] <= 8192 && s[2] <= 8192) }'
+}
+deadline=$((SECONDS + 10))
+until within_bounds; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended after the resize to 32767 x 32767"
+    [ $SECONDS -lt $deadline ] || fail "the window is still larger than 8192 x 8192 after 10 s"
+    sleep 0.2
+done
 wait_until 10 back-in-bounds status_line_shown
-kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended after the resize to 32767 x 32767"
 geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry:/ {print $2}')
 echo "after the resize to 32767 x 32767 the window is $geometry"
 # Back to a size whose frames come quickly, so that a short press is seen.
