@@ -23,7 +23,8 @@ if(GORVALD_BACKEND STREQUAL sdl)
   target_link_libraries(gorvald_platform PUBLIC PkgConfig::SDL2 PkgConfig::CAIRO
                                                 PkgConfig::FONTCONFIG)
   # Asking the X server whether it offers direct rendering tells a machine
-  # without a graphics card before OpenGL is loaded (src/platform/sdl/PresentPath.cpp).
+  # without a graphics card before OpenGL is loaded (src/platform/sdl/PresentPath.cpp);
+  # the keyboard's state is asked of it too (src/platform/sdl/X11Keys.cpp).
   pkg_check_modules(X11 IMPORTED_TARGET x11)
   if(X11_FOUND)
     target_link_libraries(gorvald_platform PRIVATE PkgConfig::X11)

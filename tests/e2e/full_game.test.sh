@@ -12,25 +12,35 @@ SECOND=$SAMPLE_BYTES_PER_SECOND
 # True when $1 lies within [$2, $3].
 between() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
 
-# Polls the screen for up to $1 s until the sparks of a death show. Then
-# BURST_AT is the sound's position just before that screenshot ($OUT/$2.png),
-# and the death's sound begins within a second or two of it. Each poll counts
-# all its colours in one pass, to be quick: the sparks are gone within 0.8 s.
-wait_for_burst() {
-    local deadline=$((SECONDS + $1)) mark histogram
+# Polls the screen for up to $1 s until a death shows: the sparks of it, or
+# the stage with no player on it (the pause after a death), or the stage gone
+# (a poll on a busy machine can miss both, the sparks last under 0.8 s). Then
+# DEATH_FROM is the sound's position before the last screenshot that still
+# showed the player, and DEATH_SEEN its position before the one that showed
+# the death: the explosion begins between the two, give or take a buffer.
+# Each poll counts all its colours in one pass, to be quick.
+wait_for_death() {
+    local deadline=$((SECONDS + $1)) mark histogram girders player
+    DEATH_FROM=$(audio_bytes)
     while :; do
         kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended while waiting for a death"
         mark=$(audio_bytes)
         shot "$2"
         histogram=$(colour_histogram "$OUT/$2.png")
+        girders=$(histogram_count "$histogram" $GIRDER_RED)
+        player=$(histogram_count "$histogram" $PLAYER_FACE)
         if [ "$(histogram_count "$histogram" $SPARK_RED)" -ge 6 ]; then
-            BURST_AT=$mark
-            [ "$(histogram_count "$histogram" $PLAYER_FACE)" -eq 0 ] ||
-                fail "sparks, but the player is still drawn"
+            [ "$player" -eq 0 ] || fail "sparks, but the player is still drawn"
+            DEATH_SEEN=$mark
+            echo "death $life: sparks seen"
             return 0
         fi
-        [ "$(histogram_count "$histogram" $GIRDER_RED)" -gt 3000 ] ||
-            fail "the stage went away with no sparks seen (a missed burst?)"
+        if [ "$girders" -le 3000 ] || [ "$player" -eq 0 ]; then
+            DEATH_SEEN=$mark
+            echo "death $life: the player gone from the stage"
+            return 0
+        fi
+        DEATH_FROM=$mark
         [ $SECONDS -lt $deadline ] || fail "no death within $1 s"
     done
 }
@@ -107,11 +117,10 @@ between "$freq" 200 1000 || fail "the jump's sweep is at $freq Hz, not 310 Hz ri
 # death, two more after each new intro, then the game is over. Each death
 # sounds an explosion: noise of level 0.65 x 0.48 x 28000, peak 0.27.
 for life in 1 2 3; do
-    wait_for_burst 90 "death$life"
-    echo "death $life: sparks seen"
-    burst_at=$(loud_from $((BURST_AT - 2 * SECOND)) $((BURST_AT + SECOND)) 0.1)
-    [ -n "$burst_at" ] || fail "death $life: no sound above 0.1 of full scale around the sparks"
-    read -r peak freq < <(audio_burst "death$life" "$burst_at" $((BURST_AT + SECOND)) 0.05)
+    wait_for_death 90 "death$life"
+    burst_at=$(loud_from "$DEATH_FROM" $((DEATH_SEEN + SECOND)) 0.1)
+    [ -n "$burst_at" ] || fail "death $life: no sound above 0.1 of full scale around it"
+    read -r peak freq < <(audio_burst "death$life" "$burst_at" $((DEATH_SEEN + SECOND)) 0.05)
     echo "death $life: peak $peak of full scale, rough frequency $freq Hz"
     between "$peak" 0.22 0.32 || fail "the explosion's peak is $peak, not about 0.27"
     [ "$freq" -gt 2000 ] || fail "the explosion at $freq Hz does not sound like noise"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A hostile environment: no display at all, signals while the splash is up,
-# and a window stretched to the X server's limit. None of it may crash or
-# hang the program, nor leave it running unseen.
+# a window stretched to the X server's limit and a flood of key events. None
+# of it may crash or hang the program, nor leave it running unseen.
 . "$(dirname "$0")/lib.sh"
 
 # 1. No display (none named, or one with no server behind it): one line on
@@ -74,4 +74,29 @@ xdotool windowsize "$WID" 1024 768
 focus_game
 wait_until 10 back status_line_shown
 quit_with_escape 10
+# 4. A flood of key events (XTest, 100 000 and more a second, for 8 s): the
+#    frames go on while it lasts (the title screen's prompt keeps blinking),
+#    the memory stays put, and Escape pressed after it ends the program within
+#    2 s.
+start_game
+wait_main_window 60
+focus_game
+wait_until 30 flood-title title_shown
+rss_before=$(awk '/VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
+python3 "$(dirname "$0")/xflood.py" 8 x &
+flood=$!
+prompt_lit() { [ "$(count_colour "$1" 440 45 292 422 $PROMPT_WHITE)" -gt 100 ]; }
+prompt_dark() { [ "$(count_colour "$1" 440 45 292 422 $PROMPT_WHITE)" -eq 0 ]; }
+wait_until 4 flood-lit prompt_lit
+wait_until 4 flood-dark prompt_dark
+kill -0 "$flood" 2>/dev/null || fail "the flood ended before the frames were seen to go on"
+wait "$flood"
+rss_after=$(awk '/VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
+echo "resident memory before the flood ${rss_before} KB, after it ${rss_after} KB"
+[ "$rss_after" -lt $((rss_before + 102400)) ] || fail "the flood grew the memory to ${rss_after} KB"
+escape_at=$SECONDS
+xdotool keydown Escape
+expect_clean_exit 2
+xdotool keyup Escape
+echo "Escape after the flood: ended within $((SECONDS - escape_at)) s"
 echo "PASS"

@@ -4,6 +4,7 @@
 #include "platform/sdl/Pads.h"
 #include "platform/sdl/PresentPath.h"
 #include "platform/sdl/Video.h"
+#include "platform/sdl/X11Keys.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -102,6 +103,7 @@ struct TWindow::TImpl {
     // Shift, Ctrl and Alt as they were at the key press last handed out,
     // until the next poll: a quick chord can be over before it is handled.
     Uint16 PressModifiers = KMOD_NONE;
+    std::optional<TX11Keys> X11Keys; // made with the window
 
     // Picks the path; false when neither can show anything.
     bool StartPresenting();
@@ -169,6 +171,8 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     // Nothing here reads typed text; unasked for, its events only fill the queue.
     SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
     SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);
+    I.X11Keys.emplace(I.Window);
+    I.X11Keys->Refresh();
 }
 
 TWindow::~TWindow() {
@@ -205,9 +209,11 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
     // Pumping brings the key state up to date. Key events queued beyond what
     // anyone types between two frames are a flood: the state already holds
     // their outcome, so they go, and the queue never falls behind.
+    const bool Flooded = I.X11Keys->HoldBackFlood();
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > MaxEventsPerPass)
         SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    if (Flooded) I.X11Keys->Refresh();
     SDL_Event E;
     while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         switch (E.type) {
@@ -259,6 +265,8 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
             break;
         }
     }
+    // The queue is empty: the keys as they are now, for this frame.
+    I.X11Keys->Refresh();
     return false;
 }
 
@@ -321,8 +329,9 @@ bool TWindow::KeyDown(int VirtualKey) const {
                             : VirtualKey == vkControl ? KMOD_CTRL
                             : VirtualKey == vkShift   ? KMOD_SHIFT
                                                       : KMOD_NONE;
-    return (I.PressModifiers & Modifier) != 0 ||
-           VirtualKeyHeld(SDL_GetKeyboardState(nullptr), VirtualKey);
+    if ((I.PressModifiers & Modifier) != 0) return true;
+    if (const std::optional<bool> Held = I.X11Keys->Held(VirtualKey)) return *Held;
+    return VirtualKeyHeld(SDL_GetKeyboardState(nullptr), VirtualKey);
 }
 
 bool TWindow::IsOpen() const {

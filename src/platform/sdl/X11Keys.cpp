@@ -1,0 +1,114 @@
+#include "platform/sdl/X11Keys.h"
+
+#include "platform/EventLoop.h"
+#include "platform/Keyboard.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(GORVALD_X11)
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+Display* DisplayOf(void* Handle) {
+    return static_cast<Display*>(Handle);
+}
+
+// The X key symbols of each virtual key; letters, digits and F1 to F12 follow
+// as ranges, as for SDL's own key codes.
+struct TKeySym {
+    int VirtualKey;
+    KeySym Sym;
+};
+constexpr TKeySym KeySyms[] = {
+    {vkBack, XK_BackSpace},    {vkTab, XK_Tab},
+    {vkReturn, XK_Return},     {vkReturn, XK_KP_Enter},
+    {vkShift, XK_Shift_L},     {vkShift, XK_Shift_R},
+    {vkControl, XK_Control_L}, {vkControl, XK_Control_R},
+    {vkMenu, XK_Alt_L},        {vkMenu, XK_Alt_R},
+    {vkEscape, XK_Escape},     {vkSpace, XK_space},
+    {vkLeft, XK_Left},         {vkUp, XK_Up},
+    {vkRight, XK_Right},       {vkDown, XK_Down},
+};
+
+} // namespace
+
+// Key events stay stopped for this many passes of the loop after a flood.
+constexpr unsigned QuietPasses = 200;
+
+TX11Keys::TX11Keys(SDL_Window* Window) {
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    if (Window && SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11) {
+        FDisplay = Info.info.x11.display;
+        FWindow = Info.info.x11.window;
+    }
+}
+
+void TX11Keys::SelectKeys(bool On) {
+    Display* D = DisplayOf(FDisplay);
+    XWindowAttributes Attributes;
+    if (!XGetWindowAttributes(D, FWindow, &Attributes)) return;
+    const long Keys = KeyPressMask | KeyReleaseMask;
+    XSelectInput(D, FWindow,
+                 On ? Attributes.your_event_mask | Keys : Attributes.your_event_mask & ~Keys);
+    XFlush(D);
+}
+
+bool TX11Keys::HoldBackFlood() {
+    if (!FDisplay) return false;
+    Display* D = DisplayOf(FDisplay);
+    if (FQuietPasses > 0 && ++FQuietPasses > QuietPasses) {
+        FQuietPasses = 0;
+        SelectKeys(true);
+    }
+    const int Queued = XEventsQueued(D, QueuedAfterReading);
+    if (Queued <= MaxEventsPerPass) return false;
+    if (FQuietPasses == 0) SelectKeys(false);
+    FQuietPasses = 1;
+    // Only as many as were queued: more may still be on their way.
+    XEvent Event;
+    for (int Dropped = 0;
+         Dropped < Queued && XCheckMaskEvent(D, KeyPressMask | KeyReleaseMask, &Event); ++Dropped) {
+    }
+    return true;
+}
+
+void TX11Keys::Refresh() {
+    if (FDisplay) XQueryKeymap(DisplayOf(FDisplay), reinterpret_cast<char*>(FKeys));
+}
+
+std::optional<bool> TX11Keys::Held(int VirtualKey) const {
+    if (!FDisplay) return std::nullopt;
+    Display* D = DisplayOf(FDisplay);
+    bool Known = false;
+    const auto Down = [&](KeySym Sym) {
+        const KeyCode Code = XKeysymToKeycode(D, Sym);
+        if (Code == 0) return false;
+        Known = true;
+        return (FKeys[Code / 8] >> (Code % 8) & 1) != 0;
+    };
+    bool Result = false;
+    for (const TKeySym& Key : KeySyms)
+        if (Key.VirtualKey == VirtualKey) Result = Down(Key.Sym) || Result;
+    if (VirtualKey >= 'A' && VirtualKey <= 'Z') Result = Down(XK_a + (VirtualKey - 'A'));
+    if (VirtualKey >= '0' && VirtualKey <= '9') Result = Down(XK_0 + (VirtualKey - '0'));
+    if (VirtualKey >= vkF1 && VirtualKey < vkF1 + 12) Result = Down(XK_F1 + (VirtualKey - vkF1));
+    if (!Known) return std::nullopt;
+    return Result;
+}
+
+#else
+
+TX11Keys::TX11Keys(SDL_Window*) {}
+bool TX11Keys::HoldBackFlood() {
+    return false;
+}
+void TX11Keys::Refresh() {}
+std::optional<bool> TX11Keys::Held(int) const {
+    return std::nullopt;
+}
+
+#endif

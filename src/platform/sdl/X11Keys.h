@@ -1,0 +1,37 @@
+// The keyboard as it is now, asked of the X server, for a window on X11.
+// SDL's key state is only what it has read of its event queue, and SDL reads
+// a flood of key events (100 000 a second from XTest) in time that grows with
+// the square of the backlog: the frames stop, memory grows and every key the
+// game looks at falls minutes behind. So here the keys held are those the
+// server reports at the moment, and while key events come in a flood the
+// window stops asking for them and the backlog is dropped unread. On any other
+// video driver this does nothing and SDL's state is used.
+#pragma once
+
+#include <optional>
+
+struct SDL_Window;
+
+class TX11Keys {
+public:
+    explicit TX11Keys(SDL_Window* Window);
+
+    bool Active() const { return FDisplay != nullptr; }
+    // Before SDL reads the queue: with more key events queued than anyone
+    // types between two frames, drops them and stops key events for a while;
+    // after that asks for them again. True when a flood was seen.
+    bool HoldBackFlood();
+    // Reads which keys are held now.
+    void Refresh();
+    // Whether any key of the virtual key is held as of the last Refresh;
+    // nothing when the current layout has no such key.
+    std::optional<bool> Held(int VirtualKey) const;
+
+private:
+    void SelectKeys(bool On);
+
+    void* FDisplay = nullptr; // the X display connection SDL opened
+    unsigned long FWindow = 0;
+    unsigned FQuietPasses = 0; // passes since key events were stopped; 0 while they come
+    unsigned char FKeys[32] = {};
+};

@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""Floods the X server with key events through XTest, as fast as it can, for
+the seconds given (a press and a release of the key named, 1000 to a flush).
+Prints how many it sent. Needs only the X11 and XTest runtime libraries."""
+import ctypes
+import sys
+import time
+
+seconds = float(sys.argv[1])
+key = (sys.argv[2] if len(sys.argv) > 2 else "x").encode()
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("xflood: cannot open the display")
+code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(key))
+fake = xtst.XTestFakeKeyEvent
+sent = 0
+end = time.monotonic() + seconds
+while time.monotonic() < end:
+    for _ in range(500):
+        fake(display, code, 1, 0)
+        fake(display, code, 0, 0)
+    sent += 1000
+    x11.XFlush(display)
+x11.XCloseDisplay(display)
+print(f"{sent} key events in {seconds:g} s, {sent / seconds:.0f} a second")
