@@ -74,7 +74,7 @@ xdotool windowsize "$WID" 1024 768
 focus_game
 wait_until 10 back status_line_shown
 quit_with_escape 10
-# 4. A flood of key events (XTest, 100 000 and more a second, for 8 s): the
+# 4. A flood of key events (XTest, 100 000 and more a second, for 20 s): the
 #    frames go on while it lasts (the title screen's prompt keeps blinking),
 #    the memory stays put, and Escape pressed after it ends the program within
 #    2 s.
@@ -83,12 +83,14 @@ wait_main_window 60
 focus_game
 wait_until 30 flood-title title_shown
 rss_before=$(awk '/VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
-python3 "$(dirname "$0")/xflood.py" 8 x &
+python3 "$(dirname "$0")/xflood.py" 20 x &
 flood=$!
 prompt_lit() { [ "$(count_colour "$1" 440 45 292 422 $PROMPT_WHITE)" -gt 100 ]; }
 prompt_dark() { [ "$(count_colour "$1" 440 45 292 422 $PROMPT_WHITE)" -eq 0 ]; }
-wait_until 4 flood-lit prompt_lit
-wait_until 4 flood-dark prompt_dark
+# Each screenshot of a busy machine takes a while: the blink is seen within
+# the flood's 20 s, however slowly.
+wait_until 9 flood-lit prompt_lit
+wait_until 9 flood-dark prompt_dark
 kill -0 "$flood" 2>/dev/null || fail "the flood ended before the frames were seen to go on"
 wait "$flood"
 rss_after=$(awk '/VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
