@@ -33,10 +33,16 @@ constexpr TKeySym KeySyms[] = {
     {vkRight, XK_Right},       {vkDown, XK_Down},
 };
 
-} // namespace
+// Counts the key events of the queue and takes none of them.
+Bool CountKeyEvent(Display*, XEvent* Event, XPointer Count) {
+    if (Event->type == KeyPress || Event->type == KeyRelease) ++*reinterpret_cast<int*>(Count);
+    return False;
+}
 
 // Key events stay stopped for this many passes of the loop after a flood.
 constexpr unsigned QuietPasses = 200;
+
+} // namespace
 
 TX11Keys::TX11Keys(SDL_Window* Window) {
     SDL_SysWMinfo Info;
@@ -66,10 +72,15 @@ bool TX11Keys::HoldBackFlood() {
     }
     const int Queued = XEventsQueued(D, QueuedAfterReading);
     if (Queued <= MaxEventsPerPass) return false;
+    // Only key events make a flood: a resize or a change of screen brings
+    // bursts of others.
+    int Keys = 0;
+    XEvent Event;
+    XCheckIfEvent(D, &Event, &CountKeyEvent, reinterpret_cast<XPointer>(&Keys));
+    if (Keys <= MaxEventsPerPass) return false;
     if (FQuietPasses == 0) SelectKeys(false);
     FQuietPasses = 1;
     // Only as many as were queued: more may still be on their way.
-    XEvent Event;
     for (int Dropped = 0;
          Dropped < Queued && XCheckMaskEvent(D, KeyPressMask | KeyReleaseMask, &Event); ++Dropped) {
     }
