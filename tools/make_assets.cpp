@@ -7,6 +7,7 @@
 //   make_assets OUTPUT_DIR      (the project keeps them in assets/)
 #include "platform/Picture.h"
 #include "platform/PixelCanvas.h"
+#include "platform/PngCheck.h"
 #include "platform/ProgramFiles.h"
 #include "render/Font.h"
 #include "render/Sprites.h"
@@ -227,7 +228,7 @@ bool MakeIcons(const std::filesystem::path& Directory) {
         Ok = Write(Icon, Directory / ("icon-" + std::to_string(Size) + ".png")) && Ok;
         Icons.push_back(std::move(Icon));
     }
-    const auto Png256 = ReadWholeFile(Directory / "icon-256.png");
+    const auto Png256 = ReadRegularFile(Directory / "icon-256.png", MaxPictureFileBytes);
     return Ok && Png256 && WriteIco(Icons, *Png256, Directory / "gorvald.ico");
 }
 

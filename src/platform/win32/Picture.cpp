@@ -1,5 +1,6 @@
 #include "platform/Picture.h"
 
+#include "platform/PngCheck.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>
@@ -148,7 +149,9 @@ TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
 TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
     TPicture Picture;
-    if (Bytes.size() > 0xFFFFFFFFu || !IsWholePng(Bytes)) return Picture;
+    // The chunks walked and the image data counted as every backend does, so
+    // that no header can make the decoder allocate or inflate without bound.
+    if (Bytes.size() > 0xFFFFFFFFu || !IsWholePng(Bytes) || !PngIsPlausible(Bytes)) return Picture;
     TComScope Com;
     IWICImagingFactory* Factory = CreateFactory();
     IWICStream* Stream = nullptr;
