@@ -1,5 +1,7 @@
 #include "platform/Picture.h"
 
+#include "platform/PngCheck.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -70,7 +72,9 @@ TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
 TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
     TPicture Picture;
-    if (!StatesASaneSize(Bytes)) return Picture;
+    // As on the desktop: the chunks walked and the image data counted before
+    // the browser sets aside memory for the stated size.
+    if (!StatesASaneSize(Bytes) || !PngIsPlausible(Bytes)) return Picture;
     const int Handle = gorvald_png_decode(Bytes.data(), static_cast<int>(Bytes.size()));
     if (Handle == 0) return Picture;
     int Info[3] = {0, 0, 0};
