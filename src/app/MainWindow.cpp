@@ -85,7 +85,10 @@ void TForm1::PollInput() {
     Controls.Up = Either(vkUp, VirtualKeyOf('W')) || Pad.Up;
     Controls.Down = Either(vkDown, VirtualKeyOf('S')) || Pad.Down;
     Controls.Jump = Either(vkSpace, vkControl) || Pad.Jump;
-    Controls.Start = (EnterDown && !FEnterForFullscreen) || Pad.Start;
+    // Enter with Alt held is the fullscreen chord even before its key press
+    // has come through the queue (the held keys can run ahead of the events).
+    const bool ChordEnter = FEnterForFullscreen || FKeyboard.KeyDown(vkMenu);
+    Controls.Start = (EnterDown && !ChordEnter) || Pad.Start;
     FGame.TakeControls(Controls);
 }
 

@@ -66,6 +66,19 @@ TEST_F(FullscreenKeys, AltEnterNeverStartsAGameEvenWhenAltGoesFirst) {
     EXPECT_TRUE(Started());
 }
 
+// The held keys can run ahead of the key events: a frame may see Alt and
+// Enter down before the chord's key press has been handled.
+TEST_F(FullscreenKeys, AltEnterSeenHeldBeforeItsPressStartsNothing) {
+    Keys.Press({vkMenu, vkReturn});
+    Frames(3, 0.01);
+    EXPECT_EQ(W.FState, gsAttract);
+    Form.KeyPress(vkReturn);
+    EXPECT_EQ(Display.FullscreenCalls, (std::vector<bool>{true}));
+    Keys.ReleaseAll();
+    Frame(0.01);
+    EXPECT_EQ(W.FState, gsAttract);
+}
+
 TEST_F(FullscreenKeys, EscapeStillClosesWhileFullscreen) {
     Tap({vkF11}, vkF11);
     ASSERT_TRUE(Display.IsFullscreen());
