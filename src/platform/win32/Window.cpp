@@ -115,7 +115,8 @@ struct TWindow::TImpl {
 
     void Push(TWindowEvent Event, unsigned Modifiers = 0) {
         // A repeated paint or resize says nothing new: one is enough.
-        if (Event.Kind == weExpose || Event.Kind == weResize || Event.Kind == weClose)
+        if (Event.Kind == weExpose || Event.Kind == weResize || Event.Kind == weClose ||
+            Event.Kind == weQuit)
             for (int I = 0; I < QueueCount; ++I)
                 if (Queue[(QueueHead + I) % QueueSize].Event.Kind == Event.Kind) return;
         if (QueueCount == QueueSize) return; // a flood of keys: drop the newest
@@ -189,6 +190,9 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
     switch (Message) {
     case WM_CLOSE: // the owner decides; the window goes with the TWindow
         Push({weClose});
+        return 0;
+    case WM_ENDSESSION: // the session ends: so does the program, as if asked to
+        if (WParam) Push({weQuit});
         return 0;
     case WM_ERASEBKGND: // the presented picture covers the whole client area
         return 1;
@@ -401,8 +405,8 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
     MSG Message;
     while (!I.Pop(Event)) {
         if (!PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) return false;
-        if (Message.message == WM_QUIT) {
-            I.Push({weClose});
+        if (Message.message == WM_QUIT) { // the program is asked to end
+            I.Push({weQuit});
             continue;
         }
         // Messages of other windows (the splash's last ones) go to their
