@@ -10,35 +10,38 @@
 # under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh test web windows
 
-echo "== release build: unit and end-to-end tests"
-cmake --workflow --preset default
+# stage NAME COMMAND...: runs one stage and says how long it took.
+stage() {
+    local name=$1 start=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    echo "== $name: $((SECONDS - start)) s"
+}
 
-echo "== the Debian package of the release build"
-scripts/check-deb.sh build
+asan_tests() {
+    cmake --preset asan >/dev/null
+    cmake --build --preset asan
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+}
+tsan_tests() {
+    cmake --preset tsan >/dev/null
+    cmake --build --preset tsan --target sound_tests
+    ctest --preset tsan
+}
+clang_tests() {
+    cmake --preset clang >/dev/null
+    cmake --build --preset clang
+    ctest --preset clang
+}
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak run"
-cmake --preset asan >/dev/null
-cmake --build --preset asan
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
-
-echo "== ThreadSanitizer: sound tests"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target sound_tests
-ctest --preset tsan
-
-echo "== clang++: unit tests"
-cmake --preset clang >/dev/null
-cmake --build --preset clang
-ctest --preset clang
-
-echo "== web build: the page in headless Chromium"
-web_start=$SECONDS
-cmake --workflow --preset web
-echo "web stage: $((SECONDS - web_start)) s"
-
-echo "== Windows (mingw-w64): unit, end-to-end and package tests under Wine, then the packages"
-windows_start=$SECONDS
-cmake --workflow --preset windows
-echo "windows stage: $((SECONDS - windows_start)) s"
+stage "packages" scripts/deps.sh test web windows
+stage "release build: unit and end-to-end tests" cmake --workflow --preset default
+stage "the Debian package of the release build" scripts/check-deb.sh build
+stage "AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak run" asan_tests
+stage "ThreadSanitizer: sound tests" tsan_tests
+stage "clang++: unit tests" clang_tests
+stage "web build: the page in headless Chromium" cmake --workflow --preset web
+stage "Windows (mingw-w64): unit, end-to-end and package tests under Wine, then the packages" \
+    cmake --workflow --preset windows
