@@ -37,11 +37,6 @@ void SetSourceColor(cairo_t* Cr, TColor Color) {
     cairo_set_source_rgb(Cr, RedOf(Color) / 255.0, GreenOf(Color) / 255.0, BlueOf(Color) / 255.0);
 }
 
-std::uint8_t Unpremultiply(std::uint32_t Channel, std::uint32_t Alpha) {
-    return static_cast<std::uint8_t>(
-        std::min<std::uint32_t>(255, (Channel * 255 + Alpha / 2) / Alpha));
-}
-
 } // namespace
 
 TPicture::TPicture() = default;
@@ -120,45 +115,6 @@ const std::uint32_t* TPicture::Data() const {
 
 int TPicture::Stride() const {
     return FImpl ? cairo_image_surface_get_stride(FImpl->Surface) : 0;
-}
-
-TColor TPicture::ReadPixel(int X, int Y) const {
-    if (!FImpl || X < 0 || Y < 0 || X >= Width() || Y >= Height()) return clBlack;
-    const auto* Row =
-        reinterpret_cast<const unsigned char*>(Data()) + static_cast<std::ptrdiff_t>(Y) * Stride();
-    std::uint32_t Pixel;
-    std::memcpy(&Pixel, Row + static_cast<std::ptrdiff_t>(X) * 4, 4);
-    // Premultiplied channels are already the colour over black.
-    return MakeColor((Pixel >> 16) & 0xFF, (Pixel >> 8) & 0xFF, Pixel & 0xFF);
-}
-
-std::vector<std::uint32_t> TPicture::StraightArgb() const {
-    std::vector<std::uint32_t> Pixels;
-    if (!FImpl) return Pixels;
-    const int W = Width();
-    const int H = Height();
-    const bool Alpha = HasAlpha();
-    const auto* Base = reinterpret_cast<const unsigned char*>(Data());
-    Pixels.reserve(static_cast<std::size_t>(W) * H);
-    for (int Y = 0; Y < H; ++Y) {
-        for (int X = 0; X < W; ++X) {
-            std::uint32_t Pixel;
-            std::memcpy(&Pixel, Base + static_cast<std::ptrdiff_t>(Y) * Stride() + X * 4, 4);
-            if (!Alpha) {
-                Pixels.push_back(0xFF000000u | (Pixel & 0xFFFFFF));
-                continue;
-            }
-            const std::uint32_t A = Pixel >> 24;
-            if (A == 0) {
-                Pixels.push_back(0);
-                continue;
-            }
-            Pixels.push_back(A << 24 | std::uint32_t{Unpremultiply((Pixel >> 16) & 0xFF, A)} << 16 |
-                             std::uint32_t{Unpremultiply((Pixel >> 8) & 0xFF, A)} << 8 |
-                             Unpremultiply(Pixel & 0xFF, A));
-        }
-    }
-    return Pixels;
 }
 
 void TPicture::Fill(TColor Color) {

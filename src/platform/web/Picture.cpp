@@ -49,11 +49,6 @@ bool StatesASaneSize(std::span<const std::uint8_t> Bytes) {
     return Width > 0 && Height > 0 && Width * Height <= MaxPixels;
 }
 
-std::uint8_t Unpremultiply(std::uint32_t Channel, std::uint32_t Alpha) {
-    return static_cast<std::uint8_t>(
-        std::min<std::uint32_t>(255, (Channel * 255 + Alpha / 2) / Alpha));
-}
-
 } // namespace
 
 TPicture::TPicture() = default;
@@ -124,34 +119,6 @@ const std::uint32_t* TPicture::Data() const {
 
 int TPicture::Stride() const {
     return FImpl ? FImpl->Width * 4 : 0;
-}
-
-TColor TPicture::ReadPixel(int X, int Y) const {
-    if (!FImpl || X < 0 || Y < 0 || X >= Width() || Y >= Height()) return clBlack;
-    const std::uint32_t P = FImpl->Pixels[static_cast<std::size_t>(Y) * Width() + X];
-    // Premultiplied channels are already the colour over black.
-    return MakeColor((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
-}
-
-std::vector<std::uint32_t> TPicture::StraightArgb() const {
-    std::vector<std::uint32_t> Out;
-    if (!FImpl) return Out;
-    Out.reserve(FImpl->Pixels.size());
-    for (const std::uint32_t P : FImpl->Pixels) {
-        if (!FImpl->Alpha) {
-            Out.push_back(0xFF000000u | (P & 0xFFFFFF));
-            continue;
-        }
-        const std::uint32_t A = P >> 24;
-        if (A == 0) {
-            Out.push_back(0);
-            continue;
-        }
-        Out.push_back(A << 24 | std::uint32_t{Unpremultiply((P >> 16) & 0xFF, A)} << 16 |
-                      std::uint32_t{Unpremultiply((P >> 8) & 0xFF, A)} << 8 |
-                      Unpremultiply(P & 0xFF, A));
-    }
-    return Out;
 }
 
 void TPicture::Fill(TColor Color) {

@@ -113,11 +113,6 @@ std::uint32_t OpaqueOf(TColor Color) {
            BlueOf(Color);
 }
 
-std::uint8_t Unpremultiply(std::uint32_t Channel, std::uint32_t Alpha) {
-    return static_cast<std::uint8_t>(
-        std::min<std::uint32_t>(255, (Channel * 255 + Alpha / 2) / Alpha));
-}
-
 // Source over destination, both premultiplied.
 std::uint32_t Over(std::uint32_t Source, std::uint32_t Destination) {
     const std::uint32_t Keep = 255 - (Source >> 24);
@@ -234,32 +229,6 @@ const std::uint32_t* TPicture::Data() const {
 
 int TPicture::Stride() const {
     return FImpl ? FImpl->Width * 4 : 0;
-}
-
-TColor TPicture::ReadPixel(int X, int Y) const {
-    if (!FImpl || X < 0 || Y < 0 || X >= FImpl->Width || Y >= FImpl->Height) return clBlack;
-    const std::uint32_t Pixel = FImpl->Pixels[static_cast<std::size_t>(Y) * FImpl->Width + X];
-    // Premultiplied channels are already the colour over black.
-    return MakeColor((Pixel >> 16) & 0xFF, (Pixel >> 8) & 0xFF, Pixel & 0xFF);
-}
-
-std::vector<std::uint32_t> TPicture::StraightArgb() const {
-    std::vector<std::uint32_t> Pixels;
-    if (!FImpl) return Pixels;
-    Pixels.reserve(FImpl->Pixels.size());
-    for (const std::uint32_t Pixel : FImpl->Pixels) {
-        const std::uint32_t A = FImpl->Alpha ? Pixel >> 24 : 255;
-        if (A == 255) {
-            Pixels.push_back(0xFF000000u | (Pixel & 0xFFFFFF));
-        } else if (A == 0) {
-            Pixels.push_back(0);
-        } else {
-            Pixels.push_back(A << 24 | std::uint32_t{Unpremultiply((Pixel >> 16) & 0xFF, A)} << 16 |
-                             std::uint32_t{Unpremultiply((Pixel >> 8) & 0xFF, A)} << 8 |
-                             Unpremultiply(Pixel & 0xFF, A));
-        }
-    }
-    return Pixels;
 }
 
 void TPicture::Fill(TColor Color) {
