@@ -206,13 +206,32 @@ run(async () => {
   await page.keyboard.press('Escape', {delay: 60});
   await waitFor('the end of the second run', 10, () =>
     page.evaluate(() => document.body.dataset.state === 'ended'));
+  // The page's own clock tells a click's close from the timer's: the splash
+  // is clicked as soon as its window is there, and its timer cannot close it
+  // within 2 s of that, however slowly a busy machine runs the frames.
+  await page.evaluate((selector) => {
+    window.splashTimes = {};
+    const observer = new MutationObserver(() => {
+      const windows = [...document.querySelectorAll(selector)];
+      if (windows.length && !window.splashTimes.shown) window.splashTimes.shown = performance.now();
+      if (windows.some((c) => c.width === 960)) window.splashTimes.drawn = true;
+      const splash = windows.some((c) => c.width === 960);
+      if (!splash && window.splashTimes.drawn && !window.splashTimes.gone) {
+        window.splashTimes.gone = performance.now();
+        observer.disconnect();
+      }
+    });
+    observer.observe(document.body, {subtree: true, childList: true, attributes: true});
+  }, Game);
   await page.click('#again');
-  await waitFor('the splash of a third run', 30, splashShown);
-  const clickedAt = Date.now();
+  await waitFor('the splash of a third run', 30, () =>
+    page.$$eval(Game, (all) => all.some((c) => c.width === 960)));
   await page.mouse.click(512, 384);
   await waitFor('the splash to close after a click', 10, splashGone);
-  const clickClosed = (Date.now() - clickedAt) / 1000;
-  if (clickClosed > 2) fail(`the splash took ${clickClosed} s to close after a click`);
+  const times = await page.evaluate(() => window.splashTimes);
+  const clickClosed = (times.gone - times.shown) / 1000;
+  console.log(`the clicked splash closed ${clickClosed.toFixed(2)} s after it appeared`);
+  if (!(clickClosed < 2)) fail(`the clicked splash closed ${clickClosed} s after it appeared`);
   await waitFor('the title screen of the third run', 30, async () => isTitle(await screen(Screens.title)));
   const stored = await page.evaluate(() => document.cookie.length + localStorage.length + sessionStorage.length);
   if (stored) fail('the page stored something');

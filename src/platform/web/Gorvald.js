@@ -103,7 +103,7 @@ mergeInto(LibraryManager.library, {
         if (GW.audio) GW.resumeAudio();
         if (!vk) return;
         if (!GW.swallowed[vk]) GW.held[vk] = true;
-        GW.push(3, vk); // weKeyPress, auto-repeat included
+        GW.push(3, vk); // a key press (Window.cpp numbers them), auto-repeat included
       });
       GW.listen(window, 'keyup', function(e) {
         var vk = GW.virtualKey(e);
@@ -118,9 +118,9 @@ mergeInto(LibraryManager.library, {
       GW.listen(window, 'blur', function() { GW.focused = false; GW.loseKeys(); });
       GW.listen(document, 'visibilitychange', function() {
         if (document.visibilityState !== 'visible') GW.loseKeys();
-        else GW.push(1); // weExpose
+        else GW.push(1); // an expose
       });
-      GW.listen(window, 'resize', function() { GW.push(2); }); // weResize
+      GW.listen(window, 'resize', function() { GW.push(2); }); // a resize
     },
 
     // The drawable size of a window's canvas in device pixels.
@@ -261,7 +261,7 @@ mergeInto(LibraryManager.library, {
     var w = {frame: frame, canvas: canvas, ctx: ctx, queue: [], image: null, place: ''};
     GW.windows[id] = w;
     frame.addEventListener('click', function(e) {
-      if (e.button === 0) w.queue.push([4, 0]); // weClick
+      if (e.button === 0) w.queue.push([4, 0]); // a click
       GW.wake();
     });
     var name = UTF8ToString(title);

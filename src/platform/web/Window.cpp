@@ -22,6 +22,11 @@ int gorvald_pad_state();
 void gorvald_wait(int ForEvent, int Ms);
 }
 
+namespace {
+// The events' numbers in the page's queue.
+constexpr int PageExpose = 1, PageResize = 2, PageKeyPress = 3, PageClick = 4;
+} // namespace
+
 struct TWindow::TImpl {
     int Id = 0; // 0 when the page has no room for a window
     // The picture as the page's canvas takes it: R, G, B, A bytes. Made at
@@ -58,9 +63,24 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
     }
     const int Packed = gorvald_window_poll(FImpl->Id);
     if (Packed < 0) return false;
-    Event.Kind = static_cast<TWindowEventKind>(Packed & 0xFF);
-    Event.Key = Packed >> 8;
-    return true;
+    // The page names its events by numbers of its own (Gorvald.js), so the
+    // order of TWindowEventKind is free to change.
+    switch (Packed & 0xFF) {
+    case PageExpose:
+        Event = {weExpose};
+        return true;
+    case PageResize:
+        Event = {weResize};
+        return true;
+    case PageKeyPress:
+        Event = {weKeyPress, Packed >> 8};
+        return true;
+    case PageClick:
+        Event = {weClick};
+        return true;
+    default: // nothing of ours
+        return PollEvent(Event);
+    }
 }
 
 void TWindow::WaitForEvent() {
