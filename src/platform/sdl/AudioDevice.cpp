@@ -1,19 +1,14 @@
 #include "platform/AudioDevice.h"
 
+#include "platform/BufferRotation.h"
+
 #include <SDL.h>
 #include <algorithm>
 
-// SDL pulls: each callback hands out the next of the owner's buffers and
-// refills the one handed out before it, which the device has now played. So
-// one buffer is playing while three wait, as in a queue of four.
+// SDL pulls the owner's buffers in turn through a TBufferRotation.
 struct TAudioDevice::TImpl {
     SDL_AudioDeviceID Device = 0; // 0 when closed
-    TBuffers* Buffers = nullptr;
-    TRefill Refill = nullptr;
-    void* Context = nullptr;
-    int Next = 0;         // the filled buffer that is handed out next
-    int Playing = -1;     // the buffer the device has been playing, none at first
-    bool Stopped = false; // the owner said stop: silence from here on
+    TBufferRotation Rotation;
 
     static void Trampoline(void* Self, std::uint8_t* Stream, int Bytes) {
         auto& I = *static_cast<TImpl*>(Self);
@@ -21,17 +16,11 @@ struct TAudioDevice::TImpl {
         const int Count = Bytes / static_cast<int>(sizeof(std::int16_t));
         // SDL keeps the buffer size it was given; silence covers the
         // impossible case rather than a partial copy.
-        // The buffer handed out last time has been played: it gets the newest
-        // samples and goes to the back of the queue.
-        if (!I.Stopped && Count == BufferSamples && I.Playing >= 0)
-            I.Stopped = !I.Refill(I.Context, (*I.Buffers)[I.Playing]);
-        if (I.Stopped || Count != BufferSamples) {
+        if (Count != BufferSamples) {
             std::fill_n(Out, Count, std::int16_t{0});
             return;
         }
-        std::copy_n((*I.Buffers)[I.Next], BufferSamples, Out);
-        I.Playing = I.Next;
-        I.Next = (I.Next + 1) % BufferCount;
+        I.Rotation.Pull(Out);
     }
 };
 
@@ -46,12 +35,6 @@ bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
 
     TImpl& I = *FImpl;
-    I.Buffers = &Buffers;
-    I.Refill = Refill;
-    I.Context = Context;
-    I.Next = 0;
-    I.Playing = -1;
-    I.Stopped = false;
     SDL_AudioSpec Want{};
     Want.freq = SampleRate;
     Want.format = AUDIO_S16SYS;
@@ -66,8 +49,7 @@ bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    for (auto& Buffer : Buffers)
-        if (!Refill(Context, Buffer)) I.Stopped = true;
+    I.Rotation.Prime(Buffers, Refill, Context);
     SDL_PauseAudioDevice(I.Device, 0);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/AudioDevice.h"
 
-#include <algorithm>
+#include "platform/BufferRotation.h"
+
 #include <emscripten.h>
 
 // The page's side is in Gorvald.js: an AudioContext at our rate and an
@@ -17,16 +18,10 @@ namespace {
 // whole block's time to arrive while the page's main thread draws a frame.
 constexpr int WorkletBlocks = 2;
 
-// The worklet pulls, as SDL does: each block it asks for is the next of the
-// owner's buffers, and the one handed out before it, now played, is refilled.
+// The worklet pulls the owner's buffers in turn, as SDL does.
 struct TStream {
-    TAudioDevice::TBuffers* Buffers = nullptr;
-    TAudioDevice::TRefill Refill = nullptr;
-    void* Context = nullptr;
+    TBufferRotation Rotation;
     bool Open = false;
-    bool Stopped = false; // the owner said stop: silence from here on
-    int Next = 0;         // the filled buffer that is handed out next
-    int Playing = -1;     // the buffer the page has been playing, none at first
     // Where the next block goes; the page copies it into the block it posts.
     std::int16_t Staging[TAudioDevice::BufferSamples] = {};
 };
@@ -37,15 +32,7 @@ struct TStream {
 // while the synthesiser runs.
 extern "C" EMSCRIPTEN_KEEPALIVE void GorvaldAudioFill(void* Stream, void*) {
     auto& S = *static_cast<TStream*>(Stream);
-    if (!S.Open) return;
-    if (!S.Stopped && S.Playing >= 0) S.Stopped = !S.Refill(S.Context, (*S.Buffers)[S.Playing]);
-    if (S.Stopped) {
-        std::fill_n(S.Staging, TAudioDevice::BufferSamples, std::int16_t{0});
-        return;
-    }
-    std::copy_n((*S.Buffers)[S.Next], TAudioDevice::BufferSamples, S.Staging);
-    S.Playing = S.Next;
-    S.Next = (S.Next + 1) % TAudioDevice::BufferCount;
+    if (S.Open) S.Rotation.Pull(S.Staging);
 }
 
 struct TAudioDevice::TImpl : TStream {};
@@ -59,16 +46,9 @@ TAudioDevice::~TAudioDevice() {
 bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
     Close();
     TImpl& I = *FImpl;
-    I.Buffers = &Buffers;
-    I.Refill = Refill;
-    I.Context = Context;
-    I.Next = 0;
-    I.Playing = -1;
-    I.Stopped = false;
     I.Open = gorvald_audio_open(static_cast<TStream*>(&I)) != 0;
     if (!I.Open) return false;
-    for (auto& Buffer : Buffers)
-        if (!Refill(Context, Buffer)) I.Stopped = true;
+    I.Rotation.Prime(Buffers, Refill, Context);
     gorvald_audio_start(I.Staging, BufferSamples, WorkletBlocks);
     return true;
 }
