@@ -1,7 +1,9 @@
 // The cost of showing one finished frame through the real window, on each of
 // its two paths: the texture (update, the renderer's scaled copy into the
 // letterbox rectangle, present) and the window surface (our nearest scaling
-// into it, then out by X11 shared memory). Runs on SDL's dummy video driver
+// into it, then out by X11 shared memory), the whole picture each time, as
+// after a change of size. A frame of the game itself, which on the window
+// surface copies only what changed, is measured by WholeFrame. Runs on SDL's dummy video driver
 // unless a display is set, e.g. under xvfb-run, where the texture path runs
 // on whatever OpenGL the X server offers (llvmpipe in Xvfb). Reports the
 // median of the repetitions, wall time and the CPU time of the whole process
@@ -9,7 +11,11 @@
 // call (there should be none); the same for a whole frame. The Windows build
 // shows its frames through GDI, under Wine on Wine's X server.
 #include "app/MainWindow.h"
+#include "app/Presentation.h"
 #include "platform/Clock.h"
+#include "platform/PixelCanvas.h"
+#include "platform/WindowSystem.h"
+#include "render/Scene.h"
 #include "support/AllocCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -53,14 +59,19 @@ void PresentFrameAt(benchmark::State& State) {
         State.SkipWithError(TWindow::LastError());
         return;
     }
-    TPerformanceClock Clock;
-    TForm1 Form(Clock, Window, Window);
-    bool Done = false;
-    Form.AppIdle(Done); // one real frame, so there is a picture to show
+    TWorld World; // the title screen
+    TPixelCanvas Canvas;
+    RenderFrame(Canvas, World);
+    const TSize Size = Window.OutputSize();
+    const TRect Dest = LetterboxRect(Size.Width, Size.Height).value_or(TRect{});
+    const auto Present = [&] {
+        Window.Present(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height(), Dest, {});
+    };
+    Present(); // the texture, or the scaler's tables, made once
 
     const std::uint64_t Before = AllocationCount();
     for (auto _ : State)
-        Form.PresentFrame();
+        Present();
     State.counters["allocs/call"] = benchmark::Counter(
         static_cast<double>(AllocationCount() - Before), benchmark::Counter::kAvgIterations);
 }
@@ -109,6 +120,10 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 #endif
+    // Held for the whole run, as the game holds it: each run of a benchmark
+    // opens a window of its own, and starting SDL's X11 video over and over
+    // fails now and then (it falls back to no display).
+    const TWindowSystem WindowSystem;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -80,16 +80,20 @@ measure_phase() {
     rm -f "$log"
 }
 # The user and system time of process $2 over 10 s, as a share of one core:
-# all its threads, and its main thread alone.
+# all its threads, its main thread alone, and the X server showing its frames.
 share() {
-    local pid=$2 hz=$3 all0 main0 all1 main1
+    local pid=$2 hz=$3 server all0 main0 server0 all1 main1 server1
+    server=$(pgrep -f "^Xvfb $DISPLAY " | head -n 1)
     all0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
     main0=$(awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat")
+    server0=$(awk '{print $14 + $15}' "/proc/$server/stat")
     sleep 10
     all1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
     main1=$(awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat")
+    server1=$(awk '{print $14 + $15}' "/proc/$server/stat")
     echo "$1: $(((all1 - all0) * 100 / (10 * hz)))% of one core," \
-        "main thread $(((main1 - main0) * 100 / (10 * hz)))%"
+        "main thread $(((main1 - main0) * 100 / (10 * hz)))%," \
+        "X server $(((server1 - server0) * 100 / (10 * hz)))%"
 }
 if [[ "${1:-}" == --inside-xvfb ]]; then
     measure_program "$2"

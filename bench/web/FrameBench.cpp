@@ -76,7 +76,7 @@ int main() {
     const TSize Size = Window.OutputSize();
     const TRect Dest = LetterboxRect(Size.Width, Size.Height).value_or(TRect{});
     const double Present = MedianMicroseconds(20, [&] {
-        Window.Present(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height(), Dest);
+        Window.Present(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height(), Dest, {});
     });
     std::printf("Present into a %d x %d canvas: %.1f us\n", Size.Width, Size.Height, Present);
 #endif

@@ -100,5 +100,6 @@ void TForm1::PresentFrame() {
     const std::uint32_t* Pixels = FBackBuffer->Data();
     if (!Pixels) return;
     FDisplay.Present(Pixels, FBackBuffer->Stride(), FBackBuffer->Width(), FBackBuffer->Height(),
-                     *Dest);
+                     *Dest, FBackBuffer->Changes());
+    FBackBuffer->ForgetChanges();
 }

@@ -89,7 +89,7 @@ void TSplashWindow::Paint() {
     const TPicture& Picture = FForm.Picture();
     const TSize Output = FDisplay.OutputSize();
     FDisplay.Present(Picture.Data(), Picture.Stride(), Picture.Width(), Picture.Height(),
-                     TRect{0, 0, Output.Width, Output.Height});
+                     TRect{0, 0, Output.Width, Output.Height}, TPictureChanges{});
     FForm.Tick();
 }
 

@@ -3,6 +3,7 @@
 // TWindow; tests record what arrives.
 #pragma once
 
+#include "platform/PictureChanges.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
@@ -22,9 +23,11 @@ public:
 
     // Shows Pixels (Width x Height, 32-bit xRGB, native byte order, Stride bytes
     // per row) scaled with nearest sampling into Dest and black everywhere
-    // else, replacing the whole previous picture at once.
+    // else, replacing the whole previous picture at once. Changes says where
+    // it may differ from the picture presented before; a display may copy
+    // only that much, where it still holds that picture in the same place.
     virtual void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                         const TRect& Dest) = 0;
+                         const TRect& Dest, const TPictureChanges& Changes) = 0;
 
     // Fills the current monitor at the desktop's own resolution (no mode
     // change), or gives the window back the size and place it had. The

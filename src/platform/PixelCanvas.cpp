@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -29,6 +28,18 @@ struct TRaster {
     std::uint32_t* Pixels = nullptr;
     int Width = 0, Height = 0;
     int Stride = 0; // bytes
+    // For each row, the chunks of 2^ChunkShift pixels written: since the
+    // whole picture was last filled with one colour (Drawn), and since the
+    // picture was last shown (Changed).
+    std::uint64_t* Drawn = nullptr;
+    std::uint64_t* Changed = nullptr;
+    int ChunkShift = 0;
+
+    void Mark(int Y, int First, int Last) const {
+        const std::uint64_t Bits = ChunkBits(First >> ChunkShift, Last >> ChunkShift);
+        Drawn[Y] |= Bits;
+        Changed[Y] |= Bits;
+    }
 
     std::uint32_t* Row(int Y) const {
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(Pixels) +
@@ -48,6 +59,8 @@ struct TRaster {
     }
 
     void Fill(int Y, int First, int Last, std::uint32_t Pixel) const {
+        if (First > Last) return;
+        Mark(Y, First, Last);
         std::uint32_t* const R = Row(Y);
         for (int X = First; X <= Last; ++X)
             R[X] = Pixel;
@@ -161,7 +174,10 @@ struct TRaster {
 
 struct TPixelCanvas::TImpl {
     std::vector<std::uint32_t> Memory; // the pixels, made once at construction
-    TRaster Raster;                    // empty when the size is not a picture's
+    std::vector<std::uint64_t> Drawn, Changed;
+    TRaster Raster; // empty when the size is not a picture's
+    // What every pixel outside the Drawn chunks holds.
+    std::uint32_t Background = 0;
 
     TColor PenColor = clBlack;
     int PenWidth = 1;
@@ -187,6 +203,13 @@ TPixelCanvas::TPixelCanvas(int AWidth, int AHeight) : FImpl(std::make_unique<TIm
     R.Width = AWidth;
     R.Height = AHeight;
     R.Stride = AWidth * static_cast<int>(sizeof(std::uint32_t));
+    // Chunks of a power of two pixels, at most 64 of them across.
+    while ((64 << R.ChunkShift) < AWidth)
+        ++R.ChunkShift;
+    I.Drawn.assign(static_cast<std::size_t>(AHeight), 0);
+    I.Changed.assign(static_cast<std::size_t>(AHeight), ChunkBits(0, (AWidth - 1) >> R.ChunkShift));
+    R.Drawn = I.Drawn.data();
+    R.Changed = I.Changed.data();
 }
 
 TPixelCanvas::~TPixelCanvas() = default;
@@ -240,19 +263,51 @@ void TPixelCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
     Y2 = std::min(Y2, R.Height);
     if (X1 >= X2 || Y1 >= Y2) return;
     const std::uint32_t Pixel = ToPixel(FImpl->BrushColor);
-    if (Pixel == 0 && X1 == 0 && X2 == R.Width) {
-        // Clearing whole rows to black: one memset, padding included.
-        std::memset(R.Row(Y1), 0, static_cast<std::size_t>(Y2 - Y1) * R.Stride);
+    if (X1 == 0 && Y1 == 0 && X2 == R.Width && Y2 == R.Height) {
+        FillWhole(Pixel);
         return;
     }
     for (int Y = Y1; Y < Y2; ++Y)
-        std::fill(R.Row(Y) + X1, R.Row(Y) + X2, Pixel);
+        R.Fill(Y, X1, X2 - 1, Pixel);
+}
+
+void TPixelCanvas::FillWhole(std::uint32_t Pixel) {
+    TImpl& I = *FImpl;
+    const TRaster& R = I.Raster;
+    if (Pixel != I.Background) {
+        std::fill(I.Memory.begin(), I.Memory.end(), Pixel);
+        std::fill(I.Changed.begin(), I.Changed.end(), ChunkBits(0, (R.Width - 1) >> R.ChunkShift));
+        std::fill(I.Drawn.begin(), I.Drawn.end(), 0);
+        I.Background = Pixel;
+        return;
+    }
+    // Everything else already holds this colour: only the chunks drawn on
+    // since need it again, a small part of a picture that is mostly black.
+    for (int Y = 0; Y < R.Height; ++Y) {
+        std::uint32_t* const Row = R.Row(Y);
+        ForEachRun(R.Drawn[Y], [&](int First, int End) {
+            std::fill(Row + (First << R.ChunkShift), Row + std::min(End << R.ChunkShift, R.Width),
+                      Pixel);
+        });
+        R.Changed[Y] |= R.Drawn[Y];
+        R.Drawn[Y] = 0;
+    }
 }
 
 void TPixelCanvas::SetPixel(int X, int Y, TColor Color) {
     const TRaster& R = FImpl->Raster;
     if (X < 0 || Y < 0 || X >= R.Width || Y >= R.Height) return;
-    R.Row(Y)[X] = ToPixel(Color);
+    R.Fill(Y, X, X, ToPixel(Color));
+}
+
+TPictureChanges TPixelCanvas::Changes() const {
+    const TRaster& R = FImpl->Raster;
+    if (!R.Pixels) return {};
+    return {R.Changed, 1 << R.ChunkShift};
+}
+
+void TPixelCanvas::ForgetChanges() {
+    std::fill(FImpl->Changed.begin(), FImpl->Changed.end(), 0);
 }
 
 const std::uint32_t* TPixelCanvas::Data() const {

@@ -16,9 +16,13 @@
 //   for circles, the band between the two ellipses W/2 inside and outside for
 //   others). A solid brush fills the inside first.
 // Everything is clipped to the picture; nothing allocates after construction.
+// The canvas keeps account of the chunks of each row it writes: filling the
+// whole picture with the colour it was last filled with rewrites only those,
+// and a display can take only those changed since the picture was last shown.
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/PictureChanges.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,7 +54,14 @@ public:
     // The pixel as a TColor ($00BBGGRR); black outside the picture.
     TColor ReadPixel(int X, int Y) const;
 
+    // What may have changed since ForgetChanges was last called (everything,
+    // before it ever was): for a display that shows only that.
+    TPictureChanges Changes() const;
+    void ForgetChanges();
+
 private:
+    void FillWhole(std::uint32_t Pixel);
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

@@ -50,8 +50,8 @@ public:
     void WaitForEvent() override;
 
     TSize OutputSize() const override;
-    void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                 const TRect& Dest) override;
+    void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height, const TRect& Dest,
+                 const TPictureChanges& Changes) override;
 
     bool HasFocus() const override;
     // While a key press that PollEvent handed out is being handled, Shift,

@@ -67,4 +67,22 @@ TEST_F(PresentFrame, AResizePresentsAtTheNewSizeWithoutAFrame) {
     EXPECT_EQ(W.FGameTime, 0.01) << "a resize runs no frame";
 }
 
+TEST_F(PresentFrame, EachPictureCarriesWhatChangedSinceThePictureLastShown) {
+    Frame(0.01);
+    ASSERT_EQ(Display.Shown.size(), 1u);
+    EXPECT_EQ(Display.Shown[0].ChangedRows, 768) << "the first picture is new throughout";
+    Form.FormPaint();
+    EXPECT_EQ(Display.Shown[1].ChangedRows, 0) << "a repaint with no frame between";
+    Frame(0.01);
+    EXPECT_GT(Display.Shown[2].ChangedRows, 0) << "the title is drawn again";
+
+    // While minimised nothing is shown, so the changes wait for the next picture.
+    Display.Size = {0, 0};
+    Frame(0.01);
+    ASSERT_EQ(Display.Shown.size(), 3u);
+    Display.Size = {1024, 768};
+    Form.FormPaint();
+    EXPECT_GT(Display.Shown[3].ChangedRows, 0);
+}
+
 } // namespace

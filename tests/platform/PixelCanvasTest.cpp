@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -346,6 +347,56 @@ TEST(PixelCanvasTest, ASnapshotWritesWhatWasDrawnToAPng) {
             EXPECT_EQ(Png.ReadPixel(X, Y), Canvas.ReadPixel(X, Y)) << X << "," << Y;
 }
 
+// One frame of moving and standing shapes on a background, as the game draws.
+void DrawFrame(TCanvas& Canvas, int Width, int Height, int Frame, TColor Background) {
+    Canvas.SetBrushColor(Background);
+    Canvas.FillRect(0, 0, Width, Height);
+    Line(Canvas, 0, Height / 2, Width - 1, Height / 2 - 3, Green, 2); // standing
+    Line(Canvas, Frame * 7 % Width, 0, Frame * 7 % Width + 3, Height - 1, Red, 3);
+    Canvas.SetBrushStyle(bsSolid);
+    Canvas.SetBrushColor(Blue);
+    Canvas.SetPenWidth(1);
+    Canvas.Ellipse(Width - Frame * 5 % Width, 1, Width - Frame * 5 % Width + 6, 7);
+    Canvas.SetBrushColor(Red);
+    Canvas.FillRect(Frame * 3 % Width, Height - 4, Frame * 3 % Width + 9, Height);
+    Canvas.SetPixel(Frame % Width, Frame % Height, Green);
+}
+
+TEST(PixelCanvasTest, ClearingOnlyWhatWasDrawnGivesAFreshPictureAndChangesHoldEveryDifference) {
+    // Widths whose chunks are 2, 16 (the last one short) and 64 pixels.
+    for (const auto& [Width, Height] : {std::pair{100, 10}, {1000, 20}, {4096, 8}}) {
+        TPixelCanvas Canvas(Width, Height);
+        std::vector<std::uint32_t> Last(Canvas.Data(), Canvas.Data() + Width * Height);
+        const TPictureChanges Changes = Canvas.Changes();
+        ASSERT_NE(Changes.Rows, nullptr);
+        ASSERT_GE(64 * Changes.ChunkWidth, Width);
+        for (int Frame = 0; Frame < 12; ++Frame) {
+            // The background turns blue for two frames, then black again.
+            const TColor Background = Frame == 5 || Frame == 6 ? Blue : clBlack;
+            DrawFrame(Canvas, Width, Height, Frame, Background);
+            TPixelCanvas Fresh(Width, Height);
+            DrawFrame(Fresh, Width, Height, Frame, Background);
+            const std::string Where =
+                std::to_string(Width) + " wide, frame " + std::to_string(Frame);
+            ASSERT_EQ(std::memcmp(Canvas.Data(), Fresh.Data(),
+                                  static_cast<std::size_t>(Width * Height) * 4),
+                      0)
+                << Where;
+            for (int Y = 0; Y < Height; ++Y)
+                for (int X = 0; X < Width; ++X) {
+                    const std::size_t At = static_cast<std::size_t>(Y * Width + X);
+                    if (Canvas.Data()[At] == Last[At]) continue;
+                    ASSERT_TRUE(Changes.Rows[Y] >> (X / Changes.ChunkWidth) & 1)
+                        << "a change not said, at " << X << "," << Y << ", " << Where;
+                }
+            Last.assign(Canvas.Data(), Canvas.Data() + Width * Height);
+            Canvas.ForgetChanges();
+        }
+        for (int Y = 0; Y < Height; ++Y)
+            EXPECT_EQ(Changes.Rows[Y], 0u) << "forgotten";
+    }
+}
+
 TEST(PixelCanvasTest, ASizeThatIsNoPictureDrawsNothing) {
     TPixelCanvas Canvas(-5, 10);
     EXPECT_EQ(Canvas.Width(), 0);
@@ -356,5 +407,6 @@ TEST(PixelCanvasTest, ASizeThatIsNoPictureDrawsNothing) {
     Canvas.SetPenWidth(3);
     Canvas.Ellipse(0, 0, 4, 4);
     EXPECT_EQ(Canvas.ReadPixel(0, 0), clBlack);
+    EXPECT_EQ(Canvas.Changes().Rows, nullptr);
 }
 } // namespace

@@ -60,6 +60,7 @@ public:
         TRect Dest;
         int Width, Height, Stride;
         bool AllBlack;
+        int ChangedRows; // rows with any change; -1 for the whole picture
     };
 
     TSize Size{1024, 768};
@@ -72,8 +73,8 @@ public:
     }
 
     TSize OutputSize() const override { return Size; }
-    void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                 const TRect& Dest) override {
+    void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height, const TRect& Dest,
+                 const TPictureChanges& Changes) override {
         bool AllBlack = true;
         for (int Y = 0; Y < Height && AllBlack; ++Y) {
             const auto* Row = reinterpret_cast<const std::uint32_t*>(
@@ -85,6 +86,9 @@ public:
                     break;
                 }
         }
-        Shown.push_back({Dest, Width, Height, Stride, AllBlack});
+        int ChangedRows = Changes.Rows ? 0 : -1;
+        for (int Y = 0; Changes.Rows && Y < Height; ++Y)
+            ChangedRows += Changes.Rows[Y] != 0;
+        Shown.push_back({Dest, Width, Height, Stride, AllBlack, ChangedRows});
     }
 };

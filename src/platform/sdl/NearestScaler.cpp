@@ -31,38 +31,63 @@ void TNearestScaler::MakeTables(int SourceWidth, int SourceHeight, int DestWidth
         return;
     CentreSamples(FColumns, SourceWidth, DestWidth);
     CentreSamples(FRows, SourceHeight, DestHeight);
+    FFirstColumns.resize(static_cast<std::size_t>(SourceWidth) + 1);
+    int Column = 0;
+    for (int S = 0; S <= SourceWidth; ++S) {
+        while (Column < DestWidth && FColumns[static_cast<std::size_t>(Column)] < S)
+            ++Column;
+        FFirstColumns[static_cast<std::size_t>(S)] = Column;
+    }
     FSourceWidth = SourceWidth;
     FSourceHeight = SourceHeight;
     FDestWidth = DestWidth;
     FDestHeight = DestHeight;
 }
 
+void TNearestScaler::ShowSpan(std::uint32_t* Row, const std::uint32_t* From, int Left, int Right,
+                              int DestLeft, bool Straight, std::uint32_t Opaque) const {
+    if (Straight) { // at a scale of 1 across, a straight copy
+        std::memcpy(Row + Left, From + (Left - DestLeft),
+                    static_cast<std::size_t>(Right - Left) * sizeof(std::uint32_t));
+        return;
+    }
+    const int* Column = FColumns.data() + (Left - DestLeft);
+    for (int X = Left; X < Right; ++X)
+        Row[X] = From[Column[X - Left]] | Opaque;
+}
+
 void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth,
                            int SourceHeight, std::uint32_t* Target, int TargetStride,
                            int TargetWidth, int TargetHeight, const TRect& Dest,
-                           std::uint32_t Opaque) {
+                           std::uint32_t Opaque, const TPictureChanges& Changes) {
+    FWritten.clear();
     if (!Target || TargetWidth <= 0 || TargetHeight <= 0) return;
+    const std::size_t Bands = static_cast<std::size_t>(TargetHeight / BandRows + 1);
+    if (FWritten.capacity() < Bands) FWritten.reserve(Bands);
     const std::uint32_t Black = Opaque;
 
     // The part of the rectangle inside the target; none when there is no picture.
-    int Left = 0, Right = 0, Top = 0, Bottom = 0;
+    TRect Inside;
     if (Source && SourceWidth > 0 && SourceHeight > 0 && Dest.Width() > 0 && Dest.Height() > 0) {
         MakeTables(SourceWidth, SourceHeight, Dest.Width(), Dest.Height());
-        Left = std::max(Dest.Left, 0);
-        Right = std::min(Dest.Right, TargetWidth);
-        Top = std::max(Dest.Top, 0);
-        Bottom = std::min(Dest.Bottom, TargetHeight);
-        if (Left >= Right || Top >= Bottom) Left = Right = Top = Bottom = 0;
+        Inside = {std::max(Dest.Left, 0), std::max(Dest.Top, 0), std::min(Dest.Right, TargetWidth),
+                  std::min(Dest.Bottom, TargetHeight)};
+        if (Inside.Width() <= 0 || Inside.Height() <= 0) Inside = {};
     }
-    // At a scale of 1 across, each row is a straight copy.
     const bool Straight = Dest.Width() == SourceWidth && Opaque == 0;
-    const std::size_t RowBytes = static_cast<std::size_t>(TargetWidth) * sizeof(std::uint32_t);
+    if (Changes.Rows && Changes.ChunkWidth > 0 && Inside.Width() > 0 &&
+        SourceWidth <= 64 * static_cast<std::int64_t>(Changes.ChunkWidth)) {
+        ScaleChanges(Source, SourceStride, SourceWidth, Target, TargetStride, Dest, Inside,
+                     Straight, Opaque, Changes);
+        return;
+    }
 
+    const std::size_t RowBytes = static_cast<std::size_t>(TargetWidth) * sizeof(std::uint32_t);
     int LastSourceRow = -1;
     const std::uint32_t* LastRow = nullptr;
     for (int Y = 0; Y < TargetHeight; ++Y) {
         std::uint32_t* Row = RowAt(Target, TargetStride, Y);
-        if (Y < Top || Y >= Bottom) {
+        if (Y < Inside.Top || Y >= Inside.Bottom) {
             std::fill(Row, Row + TargetWidth, Black);
             LastSourceRow = -1;
             continue;
@@ -72,18 +97,57 @@ void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int So
             std::memcpy(Row, LastRow, RowBytes);
             continue;
         }
-        const std::uint32_t* From = RowAt(Source, SourceStride, SourceRow);
-        std::fill(Row, Row + Left, Black);
-        if (Straight) {
-            std::memcpy(Row + Left, From + (Left - Dest.Left),
-                        static_cast<std::size_t>(Right - Left) * sizeof(std::uint32_t));
-        } else {
-            const int* Column = FColumns.data() + (Left - Dest.Left);
-            for (int X = Left; X < Right; ++X)
-                Row[X] = From[Column[X - Left]] | Opaque;
-        }
-        std::fill(Row + Right, Row + TargetWidth, Black);
+        std::fill(Row, Row + Inside.Left, Black);
+        ShowSpan(Row, RowAt(Source, SourceStride, SourceRow), Inside.Left, Inside.Right, Dest.Left,
+                 Straight, Opaque);
+        std::fill(Row + Inside.Right, Row + TargetWidth, Black);
         LastSourceRow = SourceRow;
         LastRow = Row;
+    }
+    FWritten.push_back({0, 0, TargetWidth, TargetHeight});
+}
+
+void TNearestScaler::ScaleChanges(const std::uint32_t* Source, int SourceStride, int SourceWidth,
+                                  std::uint32_t* Target, int TargetStride, const TRect& Dest,
+                                  const TRect& Inside, bool Straight, std::uint32_t Opaque,
+                                  const TPictureChanges& Changes) {
+    // The first column of the rectangle showing source column S or beyond.
+    const auto FirstColumn = [&](int Chunk) {
+        const std::int64_t S = std::min<std::int64_t>(
+            static_cast<std::int64_t>(Chunk) * Changes.ChunkWidth, SourceWidth);
+        return Dest.Left + FFirstColumns[static_cast<std::size_t>(S)];
+    };
+    int Band = -1;
+    for (int Y = Inside.Top; Y < Inside.Bottom; ++Y) {
+        const int SourceRow = FRows[static_cast<std::size_t>(Y - Dest.Top)];
+        const std::uint64_t Word = Changes.Rows[SourceRow];
+        if (!Word) continue;
+        std::uint32_t* Row = RowAt(Target, TargetStride, Y);
+        const std::uint32_t* From = RowAt(Source, SourceStride, SourceRow);
+        int RowLeft = Inside.Right, RowRight = Inside.Left;
+        ForEachRun(Word, [&](int First, int End) {
+            const int Left = std::max(FirstColumn(First), Inside.Left);
+            const int Right = std::min(FirstColumn(End), Inside.Right);
+            if (Left >= Right) return;
+            // At a scale of 1 the target holds the last picture's very pixels:
+            // a span drawn again the same (most of a stage) stays as it is.
+            if (Straight &&
+                std::memcmp(Row + Left, From + (Left - Dest.Left),
+                            static_cast<std::size_t>(Right - Left) * sizeof(std::uint32_t)) == 0)
+                return;
+            ShowSpan(Row, From, Left, Right, Dest.Left, Straight, Opaque);
+            RowLeft = std::min(RowLeft, Left);
+            RowRight = std::max(RowRight, Right);
+        });
+        if (RowLeft >= RowRight) continue;
+        if (Y / BandRows != Band) {
+            Band = Y / BandRows;
+            FWritten.push_back({RowLeft, Y, RowRight, Y + 1});
+            continue;
+        }
+        TRect& Last = FWritten.back();
+        Last.Left = std::min(Last.Left, RowLeft);
+        Last.Right = std::max(Last.Right, RowRight);
+        Last.Bottom = Y + 1;
     }
 }

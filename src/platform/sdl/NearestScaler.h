@@ -8,11 +8,18 @@
 // rectangle. Enlarged, pixels repeat; reduced, rows and columns are dropped,
 // never blended. The column and row tables are made again only when a size
 // changes, so a frame allocates nothing.
+//
+// Given the source's changes since the last picture scaled into the same
+// target and rectangle, only the target pixels showing changed source pixels
+// are written (at a scale of 1, only those that differ), and Written tells
+// where they lie.
 #pragma once
 
+#include "platform/PictureChanges.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class TNearestScaler {
@@ -21,15 +28,29 @@ public:
     // Target: TargetWidth x TargetHeight, TargetStride bytes per row. The
     // parts of Dest outside the target are cut off. Every source pixel is
     // OR-ed with Opaque on its way (for targets that read the top byte as
-    // alpha).
+    // alpha). Changes without rows: the whole target is written.
     void Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth, int SourceHeight,
                std::uint32_t* Target, int TargetStride, int TargetWidth, int TargetHeight,
-               const TRect& Dest, std::uint32_t Opaque = 0);
+               const TRect& Dest, std::uint32_t Opaque = 0, const TPictureChanges& Changes = {});
+
+    // Rectangles holding every target pixel the last Scale wrote: one for
+    // each band of BandRows rows that it wrote in, or the whole target.
+    static constexpr int BandRows = 16;
+    std::span<const TRect> Written() const { return FWritten; }
 
 private:
     void MakeTables(int SourceWidth, int SourceHeight, int DestWidth, int DestHeight);
+    void ScaleChanges(const std::uint32_t* Source, int SourceStride, int SourceWidth,
+                      std::uint32_t* Target, int TargetStride, const TRect& Dest,
+                      const TRect& Inside, bool Straight, std::uint32_t Opaque,
+                      const TPictureChanges& Changes);
+    void ShowSpan(std::uint32_t* Row, const std::uint32_t* From, int Left, int Right, int DestLeft,
+                  bool Straight, std::uint32_t Opaque) const;
 
-    // Source column of each column of the rectangle, source row of each row.
-    std::vector<int> FColumns, FRows;
+    // Source column of each column of the rectangle, source row of each row;
+    // and for each source column (and one past the last), the first column of
+    // the rectangle that shows it or one to its right.
+    std::vector<int> FColumns, FRows, FFirstColumns;
+    std::vector<TRect> FWritten;
     int FSourceWidth = 0, FSourceHeight = 0, FDestWidth = 0, FDestHeight = 0;
 };

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -94,9 +95,19 @@ struct TWindow::TImpl {
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr; // made at the first Present, remade on a size change
     int TextureWidth = 0, TextureHeight = 0;
-    // The window-surface path.
+    // The window-surface path, and what its surface shows: a picture of this
+    // size in this rectangle, so that the next needs only its changes copied.
+    // Forgotten on anything that can spoil it (an exposure, a new size).
     bool UseSurface = false;
     TNearestScaler Scaler;
+    struct TShown {
+        const SDL_Surface* Surface;
+        int SurfaceWidth, SurfaceHeight, Width, Height;
+        TRect Dest;
+        bool operator==(const TShown&) const = default;
+    };
+    std::optional<TShown> Shown;
+    std::vector<SDL_Rect> UpdateRects;
     std::optional<TPads> Pads; // only where the options asked for them
     std::uint32_t WindowId = 0;
     bool VideoStarted = false;
@@ -108,7 +119,7 @@ struct TWindow::TImpl {
     // Picks the path; false when neither can show anything.
     bool StartPresenting();
     void PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                          const TRect& Dest);
+                          const TRect& Dest, const TPictureChanges& Changes);
 };
 
 bool TWindow::TImpl::StartPresenting() {
@@ -134,17 +145,33 @@ bool TWindow::TImpl::StartPresenting() {
 }
 
 void TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width,
-                                      int Height, const TRect& Dest) {
+                                      int Height, const TRect& Dest,
+                                      const TPictureChanges& Changes) {
     // Made again by SDL only after a size change.
     SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    const std::optional<TShown> Before = Shown;
+    Shown.reset();
     if (!Surface || !SurfaceFormatUsable(Surface->format->format)) return;
     if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
     const std::uint32_t Opaque =
         Surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u;
+    const TShown Now{Surface, Surface->w, Surface->h, Width, Height, Dest};
+    const bool OnlyChanges = Before == Now;
     Scaler.Scale(Pixels, Stride, Width, Height, static_cast<std::uint32_t*>(Surface->pixels),
-                 Surface->pitch, Surface->w, Surface->h, Dest, Opaque);
+                 Surface->pitch, Surface->w, Surface->h, Dest, Opaque,
+                 OnlyChanges ? Changes : TPictureChanges{});
     if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
-    SDL_UpdateWindowSurface(Window);
+    // Only the rows and columns written go to the X server.
+    if (!OnlyChanges)
+        UpdateRects.reserve(Scaler.Written().size() + Surface->h / TNearestScaler::BandRows + 1);
+    UpdateRects.clear();
+    for (const TRect& R : Scaler.Written())
+        UpdateRects.push_back({R.Left, R.Top, R.Width(), R.Height()});
+    if (!UpdateRects.empty() &&
+        SDL_UpdateWindowSurfaceRects(Window, UpdateRects.data(),
+                                     static_cast<int>(UpdateRects.size())) != 0)
+        return;
+    Shown = Now;
 }
 
 TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>()) {
@@ -227,6 +254,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
                 Event = {weClose};
                 return true;
             case SDL_WINDOWEVENT_EXPOSED:
+                I.Shown.reset(); // the X server needs the whole picture again
                 Event = {weExpose};
                 return true;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -234,6 +262,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
                 if (Oversize(E.window.data1, E.window.data2))
                     SDL_SetWindowSize(I.Window, std::min(E.window.data1, MaxWindowSide),
                                       std::min(E.window.data2, MaxWindowSide));
+                I.Shown.reset();
                 Event = {weResize};
                 return true;
             default:
@@ -290,12 +319,14 @@ TSize TWindow::OutputSize() const {
 }
 
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                      const TRect& Dest) {
+                      const TRect& Dest, const TPictureChanges& Changes) {
     TImpl& I = *FImpl;
-    if (!I.Window || !Pixels || Width <= 0 || Height <= 0) return;
-    if (OutputSize() == TSize{}) return;
+    if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || OutputSize() == TSize{}) {
+        I.Shown.reset(); // these changes never arrive
+        return;
+    }
     if (I.UseSurface) {
-        I.PresentToSurface(Pixels, Stride, Width, Height, Dest);
+        I.PresentToSurface(Pixels, Stride, Width, Height, Dest, Changes);
         return;
     }
     if (!I.Texture || Width != I.TextureWidth || Height != I.TextureHeight) {
@@ -343,6 +374,7 @@ void TWindow::SetFullscreen(bool On) {
     if (!FImpl->Window ||
         SDL_SetWindowFullscreen(FImpl->Window, On ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return;
+    FImpl->Shown.reset();
     SDL_ShowCursor(On ? SDL_DISABLE : SDL_ENABLE);
 }
 

@@ -96,7 +96,7 @@ TSize TWindow::OutputSize() const {
 }
 
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                      const TRect& Dest) {
+                      const TRect& Dest, const TPictureChanges& /*Changes*/) {
     TImpl& I = *FImpl;
     if (!I.Id || !Pixels || Width <= 0 || Height <= 0) return;
     const std::size_t Count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);

@@ -429,7 +429,7 @@ TSize TWindow::OutputSize() const {
 }
 
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                      const TRect& Dest) {
+                      const TRect& Dest, const TPictureChanges& /*Changes*/) {
     TImpl& I = *FImpl;
     if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
     const TSize Client = OutputSize();

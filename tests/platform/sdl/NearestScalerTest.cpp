@@ -1,11 +1,14 @@
 // The processor's nearest scaling of the window-surface path: the picture in
 // the letterbox rectangles of the presentation table, black around it, pixel
-// for pixel at a scale of 1, and never a write outside the target.
+// for pixel at a scale of 1, and never a write outside the target; given the
+// changes since the last picture, the same result from writing only those.
 #include "platform/sdl/NearestScaler.h"
 
 #include "ScaledPicture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -116,6 +119,93 @@ TEST(NearestScaler, AnOpaqueMaskReachesBarsAndPictureAlike) {
     EXPECT_EQ(Target.At(5, 5), 0xFF000000u);
     EXPECT_EQ(Target.At(0, 32), 0xFF000000u | NamedPixel(0, 0));
     EXPECT_EQ(Target.At(1279, 991), 0xFF000000u | NamedPixel(1023, 767));
+}
+
+// A second picture: the named one with a few chunks of 16 pixels changed,
+// and the words saying which (one chunk said changed stays the same).
+struct TChangedPicture {
+    std::vector<std::uint32_t> Pixels = NamedPicture();
+    std::vector<std::uint64_t> Rows = std::vector<std::uint64_t>(PictureH, 0);
+    static constexpr int ChunkWidth = 16;
+
+    TChangedPicture() {
+        const struct {
+            int Row, FirstChunk, LastChunk;
+        } Changes[] = {{0, 0, 0},   {1, 63, 63},  {300, 5, 9},
+                       {301, 5, 9}, {767, 0, 63}, {500, 40, 40}};
+        for (const auto& C : Changes) {
+            Rows[static_cast<std::size_t>(C.Row)] |= ChunkBits(C.FirstChunk, C.LastChunk);
+            for (int X = C.FirstChunk * ChunkWidth; X < (C.LastChunk + 1) * ChunkWidth; ++X)
+                Pixels[static_cast<std::size_t>(C.Row * PictureW + X)] ^= 0x00400000;
+        }
+        Rows[600] |= ChunkBits(20, 20); // drawn again, but the same
+    }
+    TPictureChanges Changes() const { return {Rows.data(), ChunkWidth}; }
+};
+
+TEST(NearestScaler, GivenTheChangesItWritesOnlyThemAndShowsTheSameAsAWholeScaling) {
+    const TChangedPicture Next;
+    TNearestScaler Scaler;
+    for (const TRow& Row : Table) {
+        TTarget Target(Row.Width, Row.Height), Whole(Row.Width, Row.Height);
+        Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                     Target.StrideBytes(), Row.Width, Row.Height, Row.Dest);
+        const std::vector<std::uint32_t> Before = Target.Pixels;
+        Scaler.Scale(Next.Pixels.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                     Target.StrideBytes(), Row.Width, Row.Height, Row.Dest, 0, Next.Changes());
+        const std::vector<TRect> Written(Scaler.Written().begin(), Scaler.Written().end());
+        Scaler.Scale(Next.Pixels.data(), PictureW * 4, PictureW, PictureH, Whole.Data(),
+                     Whole.StrideBytes(), Row.Width, Row.Height, Row.Dest);
+        const auto Where = [&](int X, int Y) {
+            return std::to_string(Row.Width) + " x " + std::to_string(Row.Height) + " at " +
+                   std::to_string(X) + "," + std::to_string(Y);
+        };
+        // Every pixel as a whole scaling gives it, and every one that changed
+        // inside a rectangle said written.
+        for (int Y = 0; Y < Row.Height; ++Y)
+            for (int X = 0; X < Row.Width; ++X) {
+                ASSERT_EQ(Target.At(X, Y), Whole.At(X, Y)) << Where(X, Y);
+                if (Target.At(X, Y) == Before[static_cast<std::size_t>(Y * Target.Stride + X)])
+                    continue;
+                bool Inside = false;
+                for (const TRect& R : Written)
+                    Inside |= X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
+                ASSERT_TRUE(Inside) << "changed but not said written, " << Where(X, Y);
+            }
+        for (const TRect& R : Written) {
+            EXPECT_GE(R.Left, std::max(Row.Dest.Left, 0)) << Where(R.Left, R.Top);
+            EXPECT_LE(R.Right, std::min(Row.Dest.Right, Row.Width)) << Where(R.Right, R.Top);
+        }
+        EXPECT_TRUE(Target.GuardsIntact()) << Where(0, 0);
+    }
+}
+
+TEST(NearestScaler, AtScaleOneOnlyPixelsThatDifferAreWrittenAndSaidSo) {
+    // The target holds the very pixels: a chunk said changed but drawn the
+    // same is neither written nor sent.
+    TChangedPicture Next;
+    TNearestScaler Scaler;
+    TTarget Target(1024, 768);
+    const TRect Dest{0, 0, 1024, 768};
+    Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                 Target.StrideBytes(), 1024, 768, Dest);
+    ASSERT_EQ(Scaler.Written().size(), 1u);
+    EXPECT_EQ(Scaler.Written()[0], Dest) << "a whole scaling writes the whole target";
+
+    std::fill(Next.Rows.begin(), Next.Rows.end(), 0);
+    Next.Rows[600] = ChunkBits(20, 20);
+    Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                 Target.StrideBytes(), 1024, 768, Dest, 0, Next.Changes());
+    EXPECT_TRUE(Scaler.Written().empty());
+
+    // Two changed rows in one band of rows: one rectangle around both.
+    Next.Rows[300] = ChunkBits(5, 9);
+    Next.Rows[301] = ChunkBits(5, 9);
+    Scaler.Scale(Next.Pixels.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                 Target.StrideBytes(), 1024, 768, Dest, 0, Next.Changes());
+    ASSERT_EQ(Scaler.Written().size(), 1u);
+    EXPECT_EQ(Scaler.Written()[0], (TRect{80, 300, 160, 302}));
+    EXPECT_EQ(Target.At(80, 300), Next.Pixels[300 * PictureW + 80]);
 }
 
 } // namespace

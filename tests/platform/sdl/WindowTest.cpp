@@ -30,10 +30,10 @@ TEST(Window, OpensWithItsClientSizeAndTakesPicturesOfAnySize) {
     EXPECT_EQ(Window.OutputSize(), (TSize{1024, 768}));
 
     std::vector<std::uint32_t> Picture(1024 * 768, 0x00FF8000);
-    Window.Present(Picture.data(), 4096, 1024, 768, {0, 32, 1280, 992});
+    Window.Present(Picture.data(), 4096, 1024, 768, {0, 32, 1280, 992}, {});
     // A picture of another size remakes the texture; a null one is ignored.
-    Window.Present(Picture.data(), 4 * 320, 320, 200, {0, 0, 1024, 640});
-    Window.Present(nullptr, 0, 1024, 768, {0, 0, 1024, 768});
+    Window.Present(Picture.data(), 4 * 320, 320, 200, {0, 0, 1024, 640}, {});
+    Window.Present(nullptr, 0, 1024, 768, {0, 0, 1024, 768}, {});
     Window.SetIcon(Picture.data(), 64, 64, 4 * 64);
 
     TWindowEvent Event;
@@ -77,7 +77,7 @@ TEST(Window, WithOnlyTheProcessorToDrawThePictureGoesStraightIntoTheWindowSurfac
 
         const std::vector<std::uint32_t> Picture = NamedPicture();
         const TRect Dest{0, 32, 1280, 992}; // the presentation table's 1280 x 1024
-        Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, Dest);
+        Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, Dest, {});
         SDL_Surface* Shown = SDL_GetWindowSurface(Sdl);
         ASSERT_NE(Shown, nullptr);
         ASSERT_EQ(Shown->w, 1280);
@@ -85,13 +85,34 @@ TEST(Window, WithOnlyTheProcessorToDrawThePictureGoesStraightIntoTheWindowSurfac
                                      Shown->w, Shown->h, Dest),
                   "");
 
-        // After a resize the surface is made anew at the new size.
-        SDL_SetWindowSize(Sdl, 1366, 768);
+        // A picture said unchanged leaves the surface as it is ...
+        const std::vector<std::uint32_t> Black(PictureW * PictureH, 0);
+        const std::vector<std::uint64_t> NoChange(PictureH, 0);
+        const TPictureChanges Unchanged{NoChange.data(), 16};
+        Window.Present(Black.data(), PictureW * 4, PictureW, PictureH, Dest, Unchanged);
+        EXPECT_EQ(ScaledPictureFault(static_cast<const std::uint32_t*>(Shown->pixels), Shown->pitch,
+                                     Shown->w, Shown->h, Dest),
+                  "");
+        // ... but after an exposure the whole picture goes out again.
+        SDL_Event Exposed{};
+        Exposed.type = SDL_WINDOWEVENT;
+        Exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        Exposed.window.windowID = SDL_GetWindowID(Sdl);
+        ASSERT_EQ(SDL_PushEvent(&Exposed), 1);
         TWindowEvent Event;
         while (Window.PollEvent(Event)) {
         }
+        Window.Present(Black.data(), PictureW * 4, PictureW, PictureH, Dest, Unchanged);
+        EXPECT_EQ(static_cast<const std::uint32_t*>(Shown->pixels)[500 * 1280 + 640] & 0xFFFFFF,
+                  0u);
+
+        // After a resize the surface is made anew at the new size, and filled whole.
+        SDL_SetWindowSize(Sdl, 1366, 768);
+        while (Window.PollEvent(Event)) {
+        }
         ASSERT_EQ(Window.OutputSize(), (TSize{1366, 768}));
-        Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, {171, 0, 1195, 768});
+        Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, {171, 0, 1195, 768},
+                       Unchanged);
         Shown = SDL_GetWindowSurface(Sdl);
         EXPECT_EQ(ScaledPictureFault(static_cast<const std::uint32_t*>(Shown->pixels), Shown->pitch,
                                      Shown->w, Shown->h, {171, 0, 1195, 768}),
@@ -112,7 +133,7 @@ TEST(Window, AskedForTheTexturePathItUsesSdlsRenderer) {
 
     // Bars and picture: read back where SDL's renderer put them.
     const std::vector<std::uint32_t> Picture = NamedPicture();
-    Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, {0, 32, 1280, 992});
+    Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, {0, 32, 1280, 992}, {});
     std::vector<std::uint32_t> Back(1280 * 1024);
     ASSERT_EQ(
         SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB888, Back.data(), 1280 * 4), 0);
@@ -176,7 +197,7 @@ TEST(Window, AWindowSystemThatCannotStartGivesAClosedHarmlessWindow) {
     EXPECT_FALSE(Window.HasFocus());
     EXPECT_FALSE(Window.KeyDown(vkSpace));
     const std::uint32_t Pixel = 0;
-    Window.Present(&Pixel, 4, 1, 1, {0, 0, 1, 1});
+    Window.Present(&Pixel, 4, 1, 1, {0, 0, 1, 1}, {});
 
     // A loop over it ends at once instead of waiting for ever.
     struct : TWindowHandler {

@@ -80,7 +80,7 @@ TEST(Win32Window, PresentsThePictureInTheRectangleWithBlackAroundIt) {
         EXPECT_TRUE(Saw(Drain(Window), weResize));
         ASSERT_EQ(Window.OutputSize(), (TSize{Case.Width, Case.Height}));
 
-        Window.Present(Pixels.data(), 1024 * 4, 1024, 768, Case.Dest);
+        Window.Present(Pixels.data(), 1024 * 4, 1024, 768, Case.Dest, {});
         GdiFlush();
         const TRect& D = Case.Dest;
         const int MidX = (D.Left + D.Right) / 2, MidY = (D.Top + D.Bottom) / 2;
@@ -203,7 +203,7 @@ TEST(Win32Window, MinimisedItHasNoOutputAndPresentingDoesNothing) {
     ASSERT_TRUE(IsIconic(Handle));
     EXPECT_EQ(Window.OutputSize(), (TSize{0, 0}));
     const std::vector<std::uint32_t> Pixels(1024 * 768, 0xFFFFFF);
-    Window.Present(Pixels.data(), 4096, 1024, 768, {0, 0, 320, 240});
+    Window.Present(Pixels.data(), 4096, 1024, 768, {0, 0, 320, 240}, {});
     ShowWindow(Handle, SW_RESTORE);
     Drain(Window);
     EXPECT_EQ(Window.OutputSize(), (TSize{320, 240}));
