@@ -1,6 +1,7 @@
 #include "sound/AudioStream.h"
 
 #include "sound/Synth.h"
+#include "support/StreamRecorder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,10 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,47 +23,6 @@ void UseDriver(const char* Driver, const std::string& File = "/dev/null") {
     setenv("SDL_AUDIODRIVER", Driver, 1);
     setenv("SDL_DISKAUDIOFILE", File.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1); // the disk driver runs flat out
-}
-
-template <class TCondition>
-bool WaitFor(TCondition Condition, std::chrono::milliseconds Limit = 5000ms) {
-    const auto Deadline = std::chrono::steady_clock::now() + Limit;
-    while (!Condition()) {
-        if (std::chrono::steady_clock::now() > Deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// A sample source that fills buffer n with the value n and notes how it was called.
-struct TRecorder {
-    const TAudioStream* Stream = nullptr;
-    std::thread::id MainThread = std::this_thread::get_id();
-    std::atomic<int> Fills{0};
-    std::atomic<int> MainThreadFills{0};
-    std::atomic<int> WrongSize{0};
-    std::atomic<int> FilledWhileClosed{0};
-
-    static void Fill(void* Self, std::int16_t* Buffer, int Count) {
-        auto& R = *static_cast<TRecorder*>(Self);
-        const int Number = R.Fills.fetch_add(1) + 1;
-        if (Count != TAudioStream::BufferSamples) R.WrongSize++;
-        if (std::this_thread::get_id() == R.MainThread) {
-            R.MainThreadFills++;
-        } else if (!R.Stream->IsOpen()) {
-            R.FilledWhileClosed++;
-        }
-        for (int I = 0; I < Count; ++I)
-            Buffer[I] = static_cast<std::int16_t>(Number % 30000 + 1);
-    }
-};
-
-std::vector<std::int16_t> ReadSamples(const std::string& File) {
-    std::ifstream In(File, std::ios::binary);
-    std::vector<char> Bytes((std::istreambuf_iterator<char>(In)), {});
-    std::vector<std::int16_t> Samples(Bytes.size() / 2);
-    std::memcpy(Samples.data(), Bytes.data(), Samples.size() * 2);
-    return Samples;
 }
 
 TEST(AudioStream, PrimesFourBuffersThenHandsThemOutInTurn) {

@@ -4,15 +4,12 @@
 #include "sound/AudioStream.h"
 
 #include "sound/Synth.h"
+#include "support/StreamRecorder.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,48 +23,6 @@ using namespace std::chrono_literals;
 std::string PlayedFile() {
     const char* Unix = std::getenv("GORVALD_WAVE_OUT");
     return Unix && Unix[0] == '/' ? std::string("Z:") + Unix : std::string();
-}
-
-template <class TCondition>
-bool WaitFor(TCondition Condition, std::chrono::milliseconds Limit = 10000ms) {
-    const auto Deadline = std::chrono::steady_clock::now() + Limit;
-    while (!Condition()) {
-        if (std::chrono::steady_clock::now() > Deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// A sample source that fills its n-th buffer with the value n + 1 and notes
-// how it was called.
-struct TRecorder {
-    const TAudioStream* Stream = nullptr;
-    std::thread::id MainThread = std::this_thread::get_id();
-    std::atomic<int> Fills{0};
-    std::atomic<int> MainThreadFills{0};
-    std::atomic<int> WrongSize{0};
-    std::atomic<int> FilledWhileClosed{0};
-
-    static void Fill(void* Self, std::int16_t* Buffer, int Count) {
-        auto& R = *static_cast<TRecorder*>(Self);
-        const int Number = R.Fills.fetch_add(1) + 1;
-        if (Count != TAudioStream::BufferSamples) R.WrongSize++;
-        if (std::this_thread::get_id() == R.MainThread) {
-            R.MainThreadFills++;
-        } else if (!R.Stream->IsOpen()) {
-            R.FilledWhileClosed++;
-        }
-        for (int I = 0; I < Count; ++I)
-            Buffer[I] = static_cast<std::int16_t>(Number % 30000 + 1);
-    }
-};
-
-std::vector<std::int16_t> ReadSamples(const std::string& File) {
-    std::ifstream In(File, std::ios::binary);
-    std::vector<char> Bytes((std::istreambuf_iterator<char>(In)), {});
-    std::vector<std::int16_t> Samples(Bytes.size() / 2);
-    std::memcpy(Samples.data(), Bytes.data(), Samples.size() * 2);
-    return Samples;
 }
 
 TEST(WaveOutStream, PrimesFourBuffersThenPlaysThemInTurnAndStopsRefilling) {
