@@ -5,24 +5,9 @@
 # and starts no game; Escape still ends the program while fullscreen.
 . "$(dirname "$0")/lib.sh"
 
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-trap 'stop_game; kill $WM_PID 2>/dev/null || true' EXIT
-deadline=$((SECONDS + 20))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ $SECONDS -lt $deadline ] || fail "openbox did not start"
-    sleep 0.1
-done
+trap 'stop_game; kill ${WM_PID:-} 2>/dev/null || true' EXIT
+start_window_manager
 
-geometry() { xdotool getwindowgeometry "$WID" | awk '/Geometry:/ {print $2}'; }
-position() { xdotool getwindowgeometry "$WID" | awk '/Position:/ {print $2}'; }
-wait_geometry() {
-    local deadline=$((SECONDS + 10))
-    until [ "$(geometry)" = "$1" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the window is $(geometry), not $1"
-        sleep 0.1
-    done
-}
 # The box "W H X Y" around everything of the title's red in picture $1.
 title_box() {
     convert "$1" -fill black +opaque "rgb($TITLE_RED)" -format '%@' info: |
@@ -47,14 +32,14 @@ wait_main_window 60
 focus_game
 wait_until 30 title title_shown
 WINDOWED_BOX=$(title_box "$OUT/title.png")
-place=$(position)
+place=$(window_position "$WID")
 echo "windowed at $place, title box $WINDOWED_BOX"
 
 for chord in F11 alt+Return; do
     focus_game
     xdotool key "$chord"
     wait_geometry 1280x1024
-    [ "$(position)" = 0,0 ] || fail "$chord: the fullscreen window is at $(position)"
+    [ "$(window_position "$WID")" = 0,0 ] || fail "$chord: the fullscreen window is at $(window_position "$WID")"
     wait_until 10 "fullscreen-$chord" letterboxed_title
     # Still the title screen a moment later: the chord started nothing.
     sleep 0.5
@@ -64,7 +49,7 @@ for chord in F11 alt+Return; do
     xdotool key "$chord"
     wait_geometry 1024x768
     wait_until 10 "windowed-$chord" windowed_title
-    [ "$(position)" = "$place" ] || fail "$chord: back at $(position), not $place"
+    [ "$(window_position "$WID")" = "$place" ] || fail "$chord: back at $(window_position "$WID"), not $place"
 done
 
 focus_game

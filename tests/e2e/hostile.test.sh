@@ -24,8 +24,7 @@ done
 main_window_seen() {
     local wid
     for wid in $(xdotool search --name '^Gorvald$' 2>/dev/null || true); do
-        [ "$(xdotool getwindowgeometry "$wid" 2>/dev/null | awk '/Geometry:/ {print $2}')" \
-            != 1024x768 ] || return 0
+        [ "$(window_geometry "$wid")" != 1024x768 ] || return 0
     done
     return 1
 }
@@ -57,7 +56,7 @@ xdotool windowmove "$WID" 0 0 windowsize "$WID" 32767 32767
 # It comes back within 8192 x 8192.
 within_bounds() {
     local geometry
-    geometry=$(xdotool getwindowgeometry "$WID" 2>/dev/null | awk '/Geometry:/ {print $2}')
+    geometry=$(window_geometry "$WID")
     [ -n "$geometry" ] && awk -v g="$geometry" 'BEGIN { split(g, s, "x"); exit !(s[1] <= 8192 && s[2] <= 8192) }'
 }
 deadline=$((SECONDS + 10))
@@ -67,7 +66,7 @@ until within_bounds; do
     sleep 0.2
 done
 wait_until 10 back-in-bounds status_line_shown
-geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry:/ {print $2}')
+geometry=$(window_geometry "$WID")
 echo "after the resize to 32767 x 32767 the window is $geometry"
 # Back to a size whose frames come quickly, so that a short press is seen.
 xdotool windowsize "$WID" 1024 768

@@ -49,15 +49,40 @@ start_game_logged() {
     GAME_PID=$!
 }
 
+# The size of window $1 as WIDTHxHEIGHT, and its place as X,Y; empty once
+# it is gone.
+window_geometry() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry:/ {print $2}'; }
+window_position() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Position:/ {print $2}'; }
+
+# Waits up to 10 s for the game's window to be $1 (WIDTHxHEIGHT).
+wait_geometry() {
+    local deadline=$((SECONDS + 10))
+    until [ "$(window_geometry "$WID")" = "$1" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window is $(window_geometry "$WID"), not $1"
+        sleep 0.1
+    done
+}
+
+# A window manager (openbox), for what bare Xvfb cannot do alone (fullscreen,
+# focus by click); WM_PID is its process, for the caller's exit trap.
+start_window_manager() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    local deadline=$((SECONDS + 20))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ $SECONDS -lt $deadline ] || fail "openbox did not start"
+        sleep 0.1
+    done
+}
+
 # Sets WID to the game's main window: the 1024 x 768 one named Gorvald (the
 # splash screen before it is smaller), waiting up to $1 seconds.
 wait_main_window() {
-    local deadline=$((SECONDS + ${1:-60})) wid geometry
+    local deadline=$((SECONDS + ${1:-60})) wid
     while [ $SECONDS -lt $deadline ]; do
         kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended before its window appeared"
         for wid in $(xdotool search --onlyvisible --name '^Gorvald$' 2>/dev/null || true); do
-            geometry=$(xdotool getwindowgeometry "$wid" 2>/dev/null | awk '/Geometry:/ {print $2}')
-            if [ "$geometry" = 1024x768 ]; then
+            if [ "$(window_geometry "$wid")" = 1024x768 ]; then
                 WID=$wid
                 return 0
             fi

@@ -8,8 +8,7 @@
 splash_gone() {
     local wid
     for wid in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null || true); do
-        [ "$(xdotool getwindowgeometry "$wid" 2>/dev/null | awk '/Geometry:/ {print $2}')" \
-            != 960x540 ] || return 1
+        [ "$(window_geometry "$wid")" != 960x540 ] || return 1
     done
 }
 

@@ -6,23 +6,9 @@
 . "$(dirname "$0")/../lib.sh"
 . "$(dirname "$0")/wine.sh"
 
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-trap 'end_wine; kill $WM_PID 2>/dev/null || true' EXIT
-deadline=$((SECONDS + 20))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ $SECONDS -lt $deadline ] || fail "openbox did not start"
-    sleep 0.1
-done
+trap 'end_wine; kill ${WM_PID:-} 2>/dev/null || true' EXIT
+start_window_manager
 
-geometry() { xdotool getwindowgeometry "$WID" | awk '/Geometry:/ {print $2}'; }
-wait_geometry() {
-    local deadline=$((SECONDS + 10))
-    until [ "$(geometry)" = "$1" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the window is $(geometry), not $1"
-        sleep 0.1
-    done
-}
 fullscreen_title() {
     [ "$(count_lit "$1" 1280 32 0 0)" -eq 0 ] && [ "$(count_lit "$1" 1280 32 0 992)" -eq 0 ] &&
         [ "$(count_colour "$1" 375 88 452 288 $TITLE_RED)" -gt 400 ]
