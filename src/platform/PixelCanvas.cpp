@@ -35,6 +35,8 @@ struct TRaster {
     std::uint64_t* Changed = nullptr;
     int ChunkShift = 0;
 
+    std::uint64_t AllChunks() const { return ChunkBits(0, (Width - 1) >> ChunkShift); }
+
     void Mark(int Y, int First, int Last) const {
         const std::uint64_t Bits = ChunkBits(First >> ChunkShift, Last >> ChunkShift);
         Drawn[Y] |= Bits;
@@ -207,7 +209,7 @@ TPixelCanvas::TPixelCanvas(int AWidth, int AHeight) : FImpl(std::make_unique<TIm
     while ((64 << R.ChunkShift) < AWidth)
         ++R.ChunkShift;
     I.Drawn.assign(static_cast<std::size_t>(AHeight), 0);
-    I.Changed.assign(static_cast<std::size_t>(AHeight), ChunkBits(0, (AWidth - 1) >> R.ChunkShift));
+    I.Changed.assign(static_cast<std::size_t>(AHeight), R.AllChunks());
     R.Drawn = I.Drawn.data();
     R.Changed = I.Changed.data();
 }
@@ -276,7 +278,7 @@ void TPixelCanvas::FillWhole(std::uint32_t Pixel) {
     const TRaster& R = I.Raster;
     if (Pixel != I.Background) {
         std::fill(I.Memory.begin(), I.Memory.end(), Pixel);
-        std::fill(I.Changed.begin(), I.Changed.end(), ChunkBits(0, (R.Width - 1) >> R.ChunkShift));
+        std::fill(I.Changed.begin(), I.Changed.end(), R.AllChunks());
         std::fill(I.Drawn.begin(), I.Drawn.end(), 0);
         I.Background = Pixel;
         return;

@@ -62,8 +62,7 @@ void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int So
                            std::uint32_t Opaque, const TPictureChanges& Changes) {
     FWritten.clear();
     if (!Target || TargetWidth <= 0 || TargetHeight <= 0) return;
-    const std::size_t Bands = static_cast<std::size_t>(TargetHeight / BandRows + 1);
-    if (FWritten.capacity() < Bands) FWritten.reserve(Bands);
+    FWritten.reserve(MostWritten(TargetHeight)); // once for each size
     const std::uint32_t Black = Opaque;
 
     // The part of the rectangle inside the target; none when there is no picture.

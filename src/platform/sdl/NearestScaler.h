@@ -36,6 +36,9 @@ public:
     // Rectangles holding every target pixel the last Scale wrote: one for
     // each band of BandRows rows that it wrote in, or the whole target.
     static constexpr int BandRows = 16;
+    static std::size_t MostWritten(int TargetHeight) {
+        return static_cast<std::size_t>(TargetHeight / BandRows + 1);
+    }
     std::span<const TRect> Written() const { return FWritten; }
 
 private:

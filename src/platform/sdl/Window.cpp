@@ -162,8 +162,7 @@ void TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
                  OnlyChanges ? Changes : TPictureChanges{});
     if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
     // Only the rows and columns written go to the X server.
-    if (!OnlyChanges)
-        UpdateRects.reserve(Scaler.Written().size() + Surface->h / TNearestScaler::BandRows + 1);
+    UpdateRects.reserve(TNearestScaler::MostWritten(Surface->h)); // once for each size
     UpdateRects.clear();
     for (const TRect& R : Scaler.Written())
         UpdateRects.push_back({R.Left, R.Top, R.Width(), R.Height()});
