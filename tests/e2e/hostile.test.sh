@@ -73,8 +73,8 @@ xdotool windowsize "$WID" 1024 768
 focus_game
 wait_until 10 back status_line_shown
 quit_with_escape 10
-# 4. A flood of key events (XTest, 100 000 and more a second, for 20 s): the
-#    frames go on while it lasts (the title screen's prompt keeps blinking),
+# 4. A flood of key events (XTest, 100 000 and more a second, for 20 s), with
+#    the program stopped for a second in it: the frames go on while it lasts (the title screen's prompt keeps blinking),
 #    the memory stays put, and Escape pressed after it ends the program within
 #    2 s.
 start_game
@@ -84,6 +84,11 @@ wait_until 30 flood-title title_shown
 rss_before=$(awk '/VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
 python3 "$(dirname "$0")/xflood.py" 20 x &
 flood=$!
+# A second's stall of the program (a busy machine) piles the flood up at the
+# X server; it then arrives all at once, while the program reads its events.
+kill -STOP "$GAME_PID"
+sleep 1
+kill -CONT "$GAME_PID"
 prompt_lit() { [ "$(count_colour "$1" 440 45 292 422 $PROMPT_WHITE)" -gt 100 ]; }
 prompt_dark() { [ "$(count_colour "$1" 440 45 292 422 $PROMPT_WHITE)" -eq 0 ]; }
 # Each screenshot of a busy machine takes a while: the blink is seen within

@@ -28,9 +28,19 @@ fail() {
     exit 1
 }
 
+# Ends the program if it still runs: SIGTERM, and SIGKILL if that has not
+# ended it within 10 s, so that a program that ignores it cannot hold the test.
+# (An ended child stays a zombie until waited for; it no longer runs.)
+running() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 stop_game() {
-    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+    if [ -n "$GAME_PID" ] && running "$GAME_PID"; then
         kill "$GAME_PID" 2>/dev/null || true
+        local deadline=$((SECONDS + 10))
+        while running "$GAME_PID" && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+        if running "$GAME_PID"; then
+            echo "the program outlived SIGTERM by 10 s: killed" >&2
+            kill -KILL "$GAME_PID" 2>/dev/null || true
+        fi
         wait "$GAME_PID" 2>/dev/null || true
     fi
 }

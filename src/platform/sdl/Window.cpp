@@ -115,7 +115,12 @@ struct TWindow::TImpl {
     // until the next poll: a quick chord can be over before it is handled.
     Uint16 PressModifiers = KMOD_NONE;
     std::optional<TX11Keys> X11Keys; // made with the window
+    bool Pumping = false;
+    int KeysThisPump = 0;
 
+    static int SDLCALL WatchKeyFlood(void* Data, SDL_Event* E);
+    // SDL reads the window system's events: at once, or waiting for one.
+    void Pump(bool Wait);
     // Picks the path; false when neither can show anything.
     bool StartPresenting();
     void PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
@@ -173,6 +178,27 @@ void TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
     Shown = Now;
 }
 
+// SDL's pump goes on reading for as long as events arrive, each slower the
+// more are queued: a key flood arriving then would hold it while the flood
+// lasts. So while this window pumps, key events beyond what anyone types in a
+// pass hold the flood back: what is queued goes before SDL reads it.
+int SDLCALL TWindow::TImpl::WatchKeyFlood(void* Data, SDL_Event* E) {
+    TImpl& I = *static_cast<TImpl*>(Data);
+    if (!I.Pumping || (E->type != SDL_KEYDOWN && E->type != SDL_KEYUP)) return 0;
+    if (++I.KeysThisPump > MaxEventsPerPass) I.X11Keys->HoldBack();
+    return 0;
+}
+
+void TWindow::TImpl::Pump(bool Wait) {
+    KeysThisPump = 0;
+    Pumping = true;
+    if (Wait)
+        SDL_WaitEvent(nullptr);
+    else
+        SDL_PumpEvents();
+    Pumping = false;
+}
+
 TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>()) {
     TImpl& I = *FImpl;
     if (!StartVideo()) return;
@@ -199,10 +225,12 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);
     I.X11Keys.emplace(I.Window);
     I.X11Keys->Refresh();
+    SDL_AddEventWatch(&TImpl::WatchKeyFlood, &I);
 }
 
 TWindow::~TWindow() {
     TImpl& I = *FImpl;
+    if (I.X11Keys) SDL_DelEventWatch(&TImpl::WatchKeyFlood, &I);
     I.Pads.reset();
     if (IsFullscreen()) SDL_ShowCursor(SDL_ENABLE); // the pointer is not ours to keep hidden
     if (I.Texture) SDL_DestroyTexture(I.Texture);
@@ -235,11 +263,11 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
     // Pumping brings the key state up to date. Key events queued beyond what
     // anyone types between two frames are a flood: the state already holds
     // their outcome, so they go, and the queue never falls behind.
-    const bool Flooded = I.X11Keys->HoldBackFlood();
-    SDL_PumpEvents();
+    const bool FloodQueued = I.X11Keys->HoldBackFlood();
+    I.Pump(false);
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > MaxEventsPerPass)
         SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
-    if (Flooded) I.X11Keys->Refresh();
+    if (FloodQueued || I.KeysThisPump > MaxEventsPerPass) I.X11Keys->Refresh();
     SDL_Event E;
     while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         switch (E.type) {
@@ -300,7 +328,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
 
 void TWindow::WaitForEvent() {
     TImpl& I = *FImpl;
-    if (I.Window) SDL_WaitEvent(nullptr);
+    if (I.Window) I.Pump(true);
 }
 
 TSize TWindow::OutputSize() const {

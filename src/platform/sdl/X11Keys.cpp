@@ -78,13 +78,21 @@ bool TX11Keys::HoldBackFlood() {
     XEvent Event;
     XCheckIfEvent(D, &Event, &CountKeyEvent, reinterpret_cast<XPointer>(&Keys));
     if (Keys <= MaxEventsPerPass) return false;
+    HoldBack();
+    return true;
+}
+
+void TX11Keys::HoldBack() {
+    if (!FDisplay) return;
+    Display* D = DisplayOf(FDisplay);
     if (FQuietPasses == 0) SelectKeys(false);
     FQuietPasses = 1;
-    // Only as many as were queued: more may still be on their way.
+    // Only as many as are queued: more may still be on their way.
+    const int Queued = XEventsQueued(D, QueuedAlready);
+    XEvent Event;
     for (int Dropped = 0;
          Dropped < Queued && XCheckMaskEvent(D, KeyPressMask | KeyReleaseMask, &Event); ++Dropped) {
     }
-    return true;
 }
 
 void TX11Keys::Refresh() {
@@ -117,6 +125,7 @@ TX11Keys::TX11Keys(SDL_Window*) {}
 bool TX11Keys::HoldBackFlood() {
     return false;
 }
+void TX11Keys::HoldBack() {}
 void TX11Keys::Refresh() {}
 std::optional<bool> TX11Keys::Held(int) const {
     return std::nullopt;

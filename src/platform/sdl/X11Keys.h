@@ -4,7 +4,8 @@
 // the square of the backlog: the frames stop, memory grows and every key the
 // game looks at falls minutes behind. So here the keys held are those the
 // server reports at the moment, and while key events come in a flood the
-// window stops asking for them and the backlog is dropped unread. On any other
+// window stops asking for them and the backlog is dropped unread, whether it
+// is there before SDL reads or arrives while it does. On any other
 // video driver this does nothing and SDL's state is used.
 #pragma once
 
@@ -21,6 +22,8 @@ public:
     // types between two frames, drops them and stops key events for a while;
     // after that asks for them again. True when a flood was seen.
     bool HoldBackFlood();
+    // The same for a flood that arrives while SDL reads the queue.
+    void HoldBack();
     // Reads which keys are held now.
     void Refresh();
     // Whether any key of the virtual key is held as of the last Refresh;
