@@ -74,9 +74,9 @@ focus_game
 wait_until 10 back status_line_shown
 quit_with_escape 10
 # 4. A flood of key events (XTest, 100 000 and more a second, for 20 s), with
-#    the program stopped for a second in it: the frames go on while it lasts (the title screen's prompt keeps blinking),
-#    the memory stays put, and Escape pressed after it ends the program within
-#    2 s.
+#    the program stopped for a second in it: the frames go on while it lasts
+#    (the title screen's prompt keeps blinking), the memory stays put, and
+#    Escape pressed after it ends the program within 2 s.
 start_game
 wait_main_window 60
 focus_game

@@ -28,10 +28,11 @@ fail() {
     exit 1
 }
 
+# Whether process $1 runs: an ended child stays a zombie until waited for.
+running() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+
 # Ends the program if it still runs: SIGTERM, and SIGKILL if that has not
 # ended it within 10 s, so that a program that ignores it cannot hold the test.
-# (An ended child stays a zombie until waited for; it no longer runs.)
-running() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 stop_game() {
     if [ -n "$GAME_PID" ] && running "$GAME_PID"; then
         kill "$GAME_PID" 2>/dev/null || true

@@ -20,7 +20,9 @@ public:
     bool Active() const { return FDisplay != nullptr; }
     // Before SDL reads the queue: with more key events queued than anyone
     // types between two frames, drops them and stops key events for a while;
-    // after that asks for them again. True when a flood was seen.
+    // after that asks for them again. True when a flood was seen. (SDL takes
+    // each event slower the more are queued: a backlog goes before it takes
+    // any.)
     bool HoldBackFlood();
     // The same for a flood that arrives while SDL reads the queue.
     void HoldBack();
