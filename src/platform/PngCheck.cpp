@@ -14,6 +14,55 @@ std::uint32_t BigEndian32(const std::uint8_t* Bytes) {
 constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::uint32_t MaxChunkLength = 0x7FFFFFFF;
 
+constexpr std::array<std::uint32_t, 256> CrcTable = [] {
+    std::array<std::uint32_t, 256> Table{};
+    for (std::uint32_t N = 0; N < 256; ++N) {
+        std::uint32_t C = N;
+        for (int Bit = 0; Bit < 8; ++Bit)
+            C = C & 1 ? 0xEDB88320u ^ (C >> 1) : C >> 1;
+        Table[N] = C;
+    }
+    return Table;
+}();
+
+std::uint32_t Crc32(const std::uint8_t* Bytes, std::size_t Size) {
+    std::uint32_t Crc = 0xFFFFFFFFu;
+    for (std::size_t I = 0; I < Size; ++I)
+        Crc = CrcTable[(Crc ^ Bytes[I]) & 0xFF] ^ (Crc >> 8);
+    return ~Crc;
+}
+
+bool IsType(const std::uint8_t* Type, const char (&Name)[5]) {
+    return std::memcmp(Type, Name, 4) == 0;
+}
+
+// A critical chunk (its first letter upper case) that no decoder may skip.
+bool IsKnownCritical(const std::uint8_t* Type) {
+    return IsType(Type, "IHDR") || IsType(Type, "PLTE") || IsType(Type, "IDAT") ||
+           IsType(Type, "IEND");
+}
+
+// What a decoder needs to draw the picture: the critical chunks and the
+// transparency. Every other chunk only describes it, and some a decoder
+// inflates or parses at a cost unrelated to the picture's (compressed text,
+// colour profiles).
+bool MakesThePicture(const std::uint8_t* Type) {
+    return IsKnownCritical(Type) || IsType(Type, "tRNS");
+}
+
+// Calls Visit(Chunk) for every whole chunk, length to CRC, of a file that
+// passed PngIsPlausible, up to and with IEND.
+template <class TVisit>
+void ForEachChunk(std::span<const std::uint8_t> Bytes, TVisit Visit) {
+    for (std::size_t At = sizeof Signature;;) {
+        const std::span<const std::uint8_t> Chunk =
+            Bytes.subspan(At, std::size_t{12} + BigEndian32(Bytes.data() + At));
+        Visit(Chunk);
+        if (IsType(Chunk.data() + 4, "IEND")) return;
+        At += Chunk.size();
+    }
+}
+
 struct THeader {
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
@@ -144,7 +193,7 @@ private:
     // The chunks were walked before: every length fits the file.
     bool NextChunk() {
         if (FNextChunk + 12 > FFile.size()) return false;
-        if (std::memcmp(FFile.data() + FNextChunk + 4, "IDAT", 4) != 0) return false;
+        if (!IsType(FFile.data() + FNextChunk + 4, "IDAT")) return false;
         const std::uint32_t Length = BigEndian32(FFile.data() + FNextChunk);
         FPosition = FNextChunk + 8;
         FEnd = FPosition + Length;
@@ -393,9 +442,13 @@ bool PngIsPlausible(std::span<const std::uint8_t> Bytes) {
             const std::uint8_t C = Type[I] & ~0x20;
             if (C < 'A' || C > 'Z') return false;
         }
-        const bool IsIdat = std::memcmp(Type, "IDAT", 4) == 0;
+        // Decoders differ in what damage they forgive; checked here, none is.
+        if (Crc32(Type, std::size_t{4} + Length) != BigEndian32(Data + Length)) return false;
+        // Decoders must refuse a critical chunk they do not know.
+        if ((Type[0] & 0x20) == 0 && !IsKnownCritical(Type)) return false;
+        const bool IsIdat = IsType(Type, "IDAT");
         if (!SeenHeader) {
-            if (std::memcmp(Type, "IHDR", 4) != 0 || Length != 13) return false;
+            if (!IsType(Type, "IHDR") || Length != 13) return false;
             Header.Width = BigEndian32(Data);
             Header.Height = BigEndian32(Data + 4);
             Header.BitDepth = Data[8];
@@ -416,7 +469,7 @@ bool PngIsPlausible(std::span<const std::uint8_t> Bytes) {
             IdatBytes += Length;
         } else {
             if (IdatOpen) IdatClosed = true;
-            SeenEnd = std::memcmp(Type, "IEND", 4) == 0;
+            SeenEnd = IsType(Type, "IEND");
         }
         At += std::size_t{12} + Length;
     }
@@ -426,4 +479,19 @@ bool PngIsPlausible(std::span<const std::uint8_t> Bytes) {
     if (IdatBytes > DeflateBound(Raw)) return false;
     TIdatBits Bits(Bytes, FirstIdat);
     return TInflateCounter(Bits, Raw).Run();
+}
+
+std::vector<std::uint8_t> PngForDecoder(std::span<const std::uint8_t> Bytes) {
+    std::vector<std::uint8_t> Kept;
+    if (!PngIsPlausible(Bytes)) return Kept;
+    std::size_t Size = sizeof Signature;
+    ForEachChunk(Bytes, [&](std::span<const std::uint8_t> Chunk) {
+        if (MakesThePicture(Chunk.data() + 4)) Size += Chunk.size();
+    });
+    Kept.reserve(Size);
+    Kept.assign(Signature, Signature + sizeof Signature);
+    ForEachChunk(Bytes, [&](std::span<const std::uint8_t> Chunk) {
+        if (MakesThePicture(Chunk.data() + 4)) Kept.insert(Kept.end(), Chunk.begin(), Chunk.end());
+    });
+    return Kept;
 }

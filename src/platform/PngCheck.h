@@ -2,13 +2,16 @@
 // PNG's header: they allocate the stated picture at once and inflate its image
 // data for as long as it lasts. So a file is first walked here, in portable
 // code every backend calls, and refused unless it could be one whole PNG of
-// the size it states. Decoding what passes then costs about the stated
-// picture's memory and time, whatever the file holds.
+// the size it states, and the decoder is handed only the chunks that make the
+// picture. Decoding what passes then costs about the stated picture's memory
+// and time, whatever the file holds, and every backend refuses the same
+// damaged files whatever its decoder forgives.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // No picture of ours comes near these: a file of 64 MB, 64 million pixels
 // (256 MB decoded).
@@ -16,9 +19,18 @@ constexpr std::size_t MaxPictureFileBytes = std::size_t{64} << 20;
 constexpr std::uint64_t MaxPicturePixels = std::uint64_t{1} << 26;
 
 // True when Bytes hold the PNG signature, then chunks whose lengths all stay
-// inside the file, from a valid IHDR to IEND, and image data that inflates to
-// exactly the bytes a picture of the stated size, depth and interlacing holds,
-// from no more compressed bytes than deflate could ever need for them. The
-// stated size must be at most MaxPicturePixels. CRCs and pixel values are
-// left to the decoder.
+// inside the file and whose CRCs all match, from a valid IHDR to IEND, no
+// critical chunk but IHDR, PLTE, IDAT and IEND, and image data (one run of
+// IDAT chunks) that inflates to exactly the bytes a picture of the stated
+// size, depth and interlacing holds, from no more compressed bytes than
+// deflate could ever need for them. The stated size must be at most
+// MaxPicturePixels. Pixel values and the zlib checksum are left to the
+// decoder.
 bool PngIsPlausible(std::span<const std::uint8_t> Bytes);
+
+// What a decoder is handed of Bytes: nothing when they are not plausible,
+// otherwise a copy with the signature and only the chunks that make the
+// picture (IHDR, PLTE, tRNS, IDAT, IEND) in their order. The rest (text,
+// compressed or not, colour profiles, gamma, animation) goes: a compressed
+// one can inflate to gigabytes in a decoder that reads it.
+std::vector<std::uint8_t> PngForDecoder(std::span<const std::uint8_t> Bytes);

@@ -6,6 +6,8 @@
 #include "support/SplashFiles.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,18 @@ TEST(SplashFile, AnythingButATruePictureIsNone) {
     WriteBytes(Directory / "damaged.png", Damaged);
     EXPECT_TRUE(LoadSplashFrom(Directory / "damaged.png").Empty())
         << "a checksum that does not match";
+
+    // A compressed text chunk of a gigabyte beside a true picture: the
+    // picture shows, and the text is never inflated.
+    std::vector<PngBuilder::TChunk> Chunks =
+        PngBuilder::ChunksOf(PngBuilder::SolidRgbPng(8, 6, {255, 0, 0}));
+    using namespace std::literals;
+    Chunks.insert(Chunks.begin() + 1,
+                  {"zTXt", PngBuilder::Joined("Comment\0\0"sv,
+                                              PngBuilder::ZlibZeros(std::uint64_t{1} << 30))});
+    WriteBytes(Directory / "text-bomb.png", PngBuilder::PngOfChunks(Chunks));
+    EXPECT_EQ(LoadSplashFrom(Directory / "text-bomb.png").ReadPixel(3, 3), MakeColor(255, 0, 0))
+        << "a text that inflates to 1 GB";
 
     // 64 x 64 RGB holds 64 x 193 bytes of rows; this inflates to 100 MB.
     WriteBytes(Directory / "bomb.png",

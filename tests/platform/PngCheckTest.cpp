@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <string>
 
 namespace {
 
+using namespace std::literals;
+using PngBuilder::Joined;
 using PngBuilder::TBytes;
+using PngBuilder::TChunk;
 
 TBytes Rgb(int Width, int Height) {
     TBytes Pixels(static_cast<std::size_t>(Width) * Height * 3);
@@ -34,7 +38,7 @@ void SetBigEndian32(TBytes& Bytes, std::size_t At, std::uint32_t Value) {
 }
 
 struct TCase {
-    const char* Name;
+    std::string Name;
     TBytes File;
     bool Plausible;
 };
@@ -103,6 +107,92 @@ std::vector<TCase> Cases() {
     Cases.push_back({"a plain 3 x 3 of 30 bytes",
                      PngBuilder::PngAroundZlib(3, 3, false, PngBuilder::ZlibStored(RawRows(30))),
                      true});
+    // Adam7 on 9 x 9 RGB: every pass holds pixels, 14 + 8 + 10 + 21 + 32 + 65
+    // + 112 bytes.
+    Cases.push_back({"an interlaced 9 x 9 of 262 bytes",
+                     PngBuilder::PngAroundZlib(9, 9, true, PngBuilder::ZlibStored(RawRows(262))),
+                     true});
+
+    // Every colour type at every depth it allows, 3 x 1, with the row bytes
+    // it holds: a filter byte and 3 pixels' bits, rounded up to whole bytes.
+    struct TFormat {
+        std::uint8_t ColourType, BitDepth;
+        std::size_t RowBytes;
+    };
+    for (const TFormat& F : {TFormat{0, 1, 2},
+                             {0, 2, 2},
+                             {0, 4, 3},
+                             {0, 8, 4},
+                             {0, 16, 7},
+                             {2, 16, 19},
+                             {3, 1, 2},
+                             {3, 2, 2},
+                             {3, 4, 3},
+                             {3, 8, 4},
+                             {4, 8, 7},
+                             {4, 16, 13},
+                             {6, 8, 13},
+                             {6, 16, 25}})
+        Cases.push_back(
+            {"a 3 x 1 of colour type " + std::to_string(F.ColourType) + " at " +
+                 std::to_string(F.BitDepth) + " bits",
+             PngBuilder::PngAroundZlib(3, 1, false, PngBuilder::ZlibStored(RawRows(F.RowBytes)),
+                                       F.ColourType, F.BitDepth),
+             true});
+    // 64 million pixels exactly, grey at 1 bit: 8192 rows of 1 + 1024 bytes.
+    Cases.push_back(
+        {"a stated 8192 x 8192 with all its rows",
+         PngBuilder::PngAroundZlib(8192, 8192, false, PngBuilder::ZlibZeros(8192 * 1025), 0, 1),
+         true});
+    // No pixels need no rows: only the stated size is wrong.
+    Cases.push_back({"a stated 0 x 9 with no rows",
+                     PngBuilder::PngAroundZlib(0, 9, false, PngBuilder::ZlibStored({})), false});
+    Cases.push_back({"a stated 16 x 0 with no rows",
+                     PngBuilder::PngAroundZlib(16, 0, false, PngBuilder::ZlibStored({})), false});
+
+    // Small's IHDR, IDAT and IEND taken apart and put together otherwise.
+    const std::vector<TChunk> Parts = PngBuilder::ChunksOf(Small);
+    const auto With = [&](std::vector<TChunk> Chunks) { return PngBuilder::PngOfChunks(Chunks); };
+    const TChunk Text{"tEXt", Joined("Title\0Gorvald"sv)};
+    const TChunk &Header = Parts[0], &Data = Parts[1], &End = Parts[2];
+    const std::size_t Half = Data.Data.size() / 2;
+    const TChunk FirstHalf{"IDAT", TBytes(Data.Data.begin(), Data.Data.begin() + Half)};
+    const TChunk SecondHalf{"IDAT", TBytes(Data.Data.begin() + Half, Data.Data.end())};
+    Cases.push_back({"the image data in two IDAT chunks in a row",
+                     With({Header, FirstHalf, SecondHalf, End}), true});
+    Cases.push_back({"the image data split by a text chunk",
+                     With({Header, FirstHalf, Text, SecondHalf, End}), false});
+    Cases.push_back({"the image data's second half in a text chunk",
+                     With({Header, FirstHalf, {"tEXt", SecondHalf.Data}, End}), false});
+    Cases.push_back({"more image data after a text chunk",
+                     With({Header, Data, Text, {"IDAT", {0}}, End}), false});
+    Cases.push_back(
+        {"a text chunk before and after the data", With({Header, Text, Data, Text, End}), true});
+    Cases.push_back({"a CRC wrong in IEND", With({Header, Data, {"IEND", {}, true}}), false});
+    Cases.push_back({"a CRC wrong in a text chunk",
+                     With({Header, {Text.Type, Text.Data, true}, Data, End}), false});
+    Cases.push_back(
+        {"a CRC wrong in the header", With({{"IHDR", Header.Data, true}, Data, End}), false});
+    Cases.push_back({"a critical chunk no decoder knows",
+                     With({Header, {"CRIT", {1, 2, 3}}, Data, End}), false});
+    Cases.push_back({"an ancillary chunk no decoder knows",
+                     With({Header, {"crIt", {1, 2, 3}}, Data, End}), true});
+    Cases.push_back(
+        {"a chunk named with a digit", With({Header, {"tEX1", {1}}, Data, End}), false});
+    Cases.push_back({"the header's figures under another name first",
+                     With({{"hDRi", Header.Data}, Header, Data, End}), false});
+    TChunk LongHeader = Header;
+    LongHeader.Data.push_back(0);
+    Cases.push_back({"a header of 14 bytes", With({LongHeader, Data, End}), false});
+    // The figures would lie past the end of the file.
+    Cases.push_back({"a header of no bytes that ends the file", With({{"IHDR", {}}}), false});
+
+    // The file's own bound: what follows IEND is not read, but counts.
+    TBytes AtTheBound = Small;
+    AtTheBound.resize(MaxPictureFileBytes, 0);
+    Cases.push_back({"a file of 64 MB", AtTheBound, true});
+    AtTheBound.push_back(0);
+    Cases.push_back({"a file one byte over 64 MB", AtTheBound, false});
     return Cases;
 }
 
@@ -123,6 +213,45 @@ TEST(PngCheck, TheDecoderShowsOnlyWhatPasses) {
     const TPicture Interlaced = TPicture::DecodePng(
         PngBuilder::PngAroundZlib(3, 3, true, PngBuilder::ZlibStored(RawRows(33))));
     EXPECT_EQ(Interlaced.Width(), 3);
+}
+
+// Whatever else a file holds, the decoder sees only the picture: a
+// compressed text or colour profile that inflates to a gigabyte costs it
+// nothing, and a damaged file never reaches it.
+TEST(PngCheck, TheDecoderIsHandedOnlyThePicture) {
+    const TBytes Bare = PngBuilder::EncodePng(16, 9, 3, Rgb(16, 9));
+    // A gigabyte of zeros in some 6.7 MB.
+    const TBytes GigabyteOfZeros = PngBuilder::ZlibZeros(std::uint64_t{1} << 30);
+    const std::vector<TChunk> Extras = {
+        {"zTXt", Joined("Comment\0\0"sv, GigabyteOfZeros)},
+        {"iTXt", Joined("Comment\0\1\0\0\0"sv, GigabyteOfZeros)},
+        {"iCCP", Joined("Profile\0\0"sv, GigabyteOfZeros)},
+        {"tEXt", Joined("Title\0Gorvald"sv)},
+        {"gAMA", {0, 0, 0xB1, 0x8F}},
+        {"bKGD", {0, 0, 0, 0, 0, 0}},
+    };
+    std::vector<TChunk> All = PngBuilder::ChunksOf(Bare);
+    for (const TChunk& Extra : Extras) {
+        std::vector<TChunk> Chunks = PngBuilder::ChunksOf(Bare);
+        Chunks.insert(Chunks.begin() + 1, Extra);
+        EXPECT_EQ(PngForDecoder(PngBuilder::PngOfChunks(Chunks)), Bare) << Extra.Type;
+        All.insert(All.end() - 1, Extra); // between the image data and IEND
+    }
+    const TBytes Bomb = PngBuilder::PngOfChunks(All);
+    EXPECT_EQ(PngForDecoder(Bomb), Bare) << "all of them";
+    EXPECT_EQ(TPicture::DecodePng(Bomb).ReadPixel(5, 4), TPicture::DecodePng(Bare).ReadPixel(5, 4));
+
+    // A palette picture keeps its palette and its transparency.
+    std::vector<TChunk> Palette = PngBuilder::ChunksOf(
+        PngBuilder::PngAroundZlib(3, 1, false, PngBuilder::ZlibStored(RawRows(4)), 3, 8));
+    Palette.insert(Palette.begin() + 1, {{"PLTE", {255, 0, 0}}, {"tRNS", {128}}});
+    const TBytes Kept = PngBuilder::PngOfChunks(Palette);
+    Palette.insert(Palette.begin() + 1, Extras[0]);
+    EXPECT_EQ(PngForDecoder(PngBuilder::PngOfChunks(Palette)), Kept);
+
+    TBytes Damaged = Bare;
+    Damaged[Damaged.size() - 20] ^= 0x01;
+    EXPECT_TRUE(PngForDecoder(Damaged).empty());
 }
 
 // The decoder's own encoder compresses with dynamic codes of every length:

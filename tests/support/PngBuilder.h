@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -94,14 +95,17 @@ inline TBytes EncodePng(std::uint32_t Width, std::uint32_t Height, int Channels,
 }
 
 // A PNG around the zlib stream Zlib as its one IDAT chunk, with the header
-// stating Width x Height, 8-bit RGB, Adam7-interlaced or not.
+// stating Width x Height, Adam7-interlaced or not, of the colour type and
+// bit depth given (8-bit RGB unless told).
 inline TBytes PngAroundZlib(std::uint32_t Width, std::uint32_t Height, bool Interlaced,
-                            std::span<const std::uint8_t> Zlib) {
+                            std::span<const std::uint8_t> Zlib, std::uint8_t ColourType = 2,
+                            std::uint8_t BitDepth = 8) {
     TBytes Out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     TBytes Header;
     Put32(Header, Width);
     Put32(Header, Height);
-    Header.insert(Header.end(), {8, 2, 0, 0, static_cast<std::uint8_t>(Interlaced ? 1 : 0)});
+    Header.insert(Header.end(),
+                  {BitDepth, ColourType, 0, 0, static_cast<std::uint8_t>(Interlaced ? 1 : 0)});
     PutChunk(Out, "IHDR", Header);
     PutChunk(Out, "IDAT", Zlib);
     PutChunk(Out, "IEND", {});
@@ -143,6 +147,43 @@ inline TBytes ZlibZeros(std::uint64_t Bytes) {
     PutCode(0, 7); // end of block
     if (Count > 0) PutBits(0, 8 - Count);
     Put32(Out, 0);
+    return Out;
+}
+
+// A file taken apart into its chunks and put together again, for files
+// whose chunks are added, split, reordered or damaged: each one's length and
+// CRC made right unless told.
+struct TChunk {
+    std::string Type;
+    TBytes Data;
+    bool BadCrc = false;
+};
+
+inline std::vector<TChunk> ChunksOf(std::span<const std::uint8_t> Png) {
+    std::vector<TChunk> Chunks;
+    for (std::size_t At = 8; At + 12 <= Png.size();) {
+        const std::size_t Length = std::size_t{Png[At]} << 24 | std::size_t{Png[At + 1]} << 16 |
+                                   std::size_t{Png[At + 2]} << 8 | Png[At + 3];
+        Chunks.push_back({std::string(Png.begin() + At + 4, Png.begin() + At + 8),
+                          TBytes(Png.begin() + At + 8, Png.begin() + At + 8 + Length)});
+        At += 12 + Length;
+    }
+    return Chunks;
+}
+
+inline TBytes PngOfChunks(std::span<const TChunk> Chunks) {
+    TBytes Out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    for (const TChunk& Chunk : Chunks) {
+        PutChunk(Out, Chunk.Type, Chunk.Data);
+        if (Chunk.BadCrc) Out.back() ^= 0x01;
+    }
+    return Out;
+}
+
+// Bytes of text, and Bytes appended to them.
+inline TBytes Joined(std::string_view Text, std::span<const std::uint8_t> Bytes = {}) {
+    TBytes Out(Text.begin(), Text.end());
+    Out.insert(Out.end(), Bytes.begin(), Bytes.end());
     return Out;
 }
 

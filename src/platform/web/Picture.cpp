@@ -27,30 +27,6 @@ struct TPicture::TImpl {
     std::vector<std::uint32_t> Pixels; // rows packed: the stride is Width * 4
 };
 
-namespace {
-
-std::uint32_t BigEndian32(const std::uint8_t* Bytes) {
-    return std::uint32_t{Bytes[0]} << 24 | std::uint32_t{Bytes[1]} << 16 |
-           std::uint32_t{Bytes[2]} << 8 | Bytes[3];
-}
-
-// As on the desktop: a header that states more than any picture of ours
-// could need is refused before the browser sets aside memory for it. 64
-// million pixels are 256 MB.
-bool StatesASaneSize(std::span<const std::uint8_t> Bytes) {
-    constexpr std::uint64_t MaxPixels = std::uint64_t{1} << 26;
-    constexpr std::size_t SizeEnd = 24; // signature, chunk length and type, width, height
-    constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (Bytes.size() < SizeEnd || std::memcmp(Bytes.data(), Signature, 8) != 0 ||
-        std::memcmp(Bytes.data() + 12, "IHDR", 4) != 0)
-        return false;
-    const std::uint64_t Width = BigEndian32(Bytes.data() + 16);
-    const std::uint64_t Height = BigEndian32(Bytes.data() + 20);
-    return Width > 0 && Height > 0 && Width * Height <= MaxPixels;
-}
-
-} // namespace
-
 TPicture::TPicture() = default;
 
 TPicture::TPicture(int Width, int Height) {
@@ -67,10 +43,12 @@ TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
 TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
     TPicture Picture;
-    // As on the desktop: the chunks walked and the image data counted before
-    // the browser sets aside memory for the stated size.
-    if (!StatesASaneSize(Bytes) || !PngIsPlausible(Bytes)) return Picture;
-    const int Handle = gorvald_png_decode(Bytes.data(), static_cast<int>(Bytes.size()));
+    // As on the desktop: the chunks walked, their checksums and the image
+    // data counted before the browser sets aside memory for the stated size,
+    // and only the picture's chunks handed on.
+    const std::vector<std::uint8_t> Png = PngForDecoder(Bytes);
+    if (Png.empty()) return Picture;
+    const int Handle = gorvald_png_decode(Png.data(), static_cast<int>(Png.size()));
     if (Handle == 0) return Picture;
     int Info[3] = {0, 0, 0};
     gorvald_png_info(Handle, Info);

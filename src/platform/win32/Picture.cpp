@@ -20,53 +20,6 @@ struct TPicture::TImpl {
 
 namespace {
 
-constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-std::uint32_t BigEndian32(const std::uint8_t* Bytes) {
-    return std::uint32_t{Bytes[0]} << 24 | std::uint32_t{Bytes[1]} << 16 |
-           std::uint32_t{Bytes[2]} << 8 | Bytes[3];
-}
-
-std::uint32_t Crc32(const std::uint8_t* Bytes, std::size_t Length) {
-    std::uint32_t Crc = 0xFFFFFFFFu;
-    for (std::size_t I = 0; I < Length; ++I) {
-        Crc ^= Bytes[I];
-        for (int Bit = 0; Bit < 8; ++Bit)
-            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-    }
-    return ~Crc;
-}
-
-// The system's decoder forgives more than we may: it shows a picture cut
-// short or with a damaged chunk as far as it can read it. So the file's
-// structure is checked first: the signature, IHDR first and of sane figures
-// (the decoder allocates the whole picture from them before any data shows
-// whether they are true; 64 million pixels are 256 MB), every chunk whole
-// and matching its checksum, up to IEND.
-bool IsWholePng(std::span<const std::uint8_t> Bytes) {
-    constexpr std::uint64_t MaxPixels = std::uint64_t{1} << 26;
-    if (Bytes.size() < 8 || std::memcmp(Bytes.data(), PngSignature, 8) != 0) return false;
-    std::size_t At = 8;
-    bool First = true;
-    while (Bytes.size() - At >= 12) {
-        const std::uint32_t Length = BigEndian32(Bytes.data() + At);
-        if (Length > Bytes.size() - At - 12) return false;
-        const std::uint8_t* Type = Bytes.data() + At + 4;
-        const std::uint32_t Stored = BigEndian32(Type + 4 + Length);
-        if (Crc32(Type, std::size_t{Length} + 4) != Stored) return false;
-        if (First) {
-            if (std::memcmp(Type, "IHDR", 4) != 0 || Length != 13) return false;
-            const std::uint64_t Width = BigEndian32(Type + 4);
-            const std::uint64_t Height = BigEndian32(Type + 8);
-            if (Width == 0 || Height == 0 || Width * Height > MaxPixels) return false;
-            First = false;
-        }
-        if (std::memcmp(Type, "IEND", 4) == 0) return true;
-        At += std::size_t{Length} + 12;
-    }
-    return false;
-}
-
 template <class T>
 void Release(T*& Object) {
     if (Object) Object->Release();
@@ -144,9 +97,13 @@ TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
 TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
     TPicture Picture;
-    // The chunks walked and the image data counted as every backend does, so
-    // that no header can make the decoder allocate or inflate without bound.
-    if (Bytes.size() > 0xFFFFFFFFu || !IsWholePng(Bytes) || !PngIsPlausible(Bytes)) return Picture;
+    // The chunks walked, their checksums and the image data counted as every
+    // backend does, so that no header can make the decoder allocate or inflate
+    // without bound, and a damaged file is refused here, not shown as far as
+    // the decoder can read it; the decoder sees only the picture's chunks
+    // (WIC inflates compressed text whatever its size).
+    const std::vector<std::uint8_t> Png = PngForDecoder(Bytes);
+    if (Png.empty()) return Picture;
     TComScope Com;
     IWICImagingFactory* Factory = CreateFactory();
     IWICStream* Stream = nullptr;
@@ -160,8 +117,8 @@ TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
     // the picture empty: nothing to show, never a partial picture.
     const bool Decoded =
         Factory && SUCCEEDED(Factory->CreateStream(&Stream)) &&
-        SUCCEEDED(Stream->InitializeFromMemory(const_cast<BYTE*>(Bytes.data()),
-                                               static_cast<DWORD>(Bytes.size()))) &&
+        SUCCEEDED(Stream->InitializeFromMemory(const_cast<BYTE*>(Png.data()),
+                                               static_cast<DWORD>(Png.size()))) &&
         SUCCEEDED(Factory->CreateDecoderFromStream(Stream, nullptr, WICDecodeMetadataCacheOnDemand,
                                                    &Decoder)) &&
         SUCCEEDED(Decoder->GetContainerFormat(&Container)) &&

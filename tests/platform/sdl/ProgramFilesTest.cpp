@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,15 @@ TEST_F(ProgramFilesTest, ReadsARegularFileUpToTheBound) {
     EXPECT_EQ(ReadRegularFile(Write("empty", 0), 10), std::vector<std::uint8_t>{});
     EXPECT_EQ(ReadRegularFile(FDirectory / "missing", 10), std::nullopt);
     EXPECT_EQ(ReadRegularFile(FDirectory / "no-such-dir" / "splash.png", 10), std::nullopt);
+
+    // A file that holds more than its stated size (0 here), as one still
+    // being written does: read to its end, but never past the bound.
+    std::ifstream Version("/proc/version", std::ios::binary);
+    const std::vector<std::uint8_t> Text((std::istreambuf_iterator<char>(Version)),
+                                         std::istreambuf_iterator<char>());
+    ASSERT_GT(Text.size(), 10u);
+    EXPECT_EQ(ReadRegularFile("/proc/version", Text.size()), Text);
+    EXPECT_EQ(ReadRegularFile("/proc/version", Text.size() - 1), std::nullopt);
 }
 
 // Each of these once threw, blocked for ever or read without end.
