@@ -184,8 +184,10 @@ std::vector<TCase> Cases() {
     TChunk LongHeader = Header;
     LongHeader.Data.push_back(0);
     Cases.push_back({"a header of 14 bytes", With({LongHeader, Data, End}), false});
-    // The figures would lie past the end of the file.
-    Cases.push_back({"a header of no bytes that ends the file", With({{"IHDR", {}}}), false});
+    // The figures would lie past the end of the file, which is copied to a
+    // buffer of its own size so that an address checker sees a read past it.
+    const TBytes NoHeader = With({{"IHDR", {}}});
+    Cases.push_back({"a header of no bytes that ends the file", TBytes(NoHeader), false});
 
     // The file's own bound: what follows IEND is not read, but counts.
     TBytes AtTheBound = Small;
