@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A hostile environment: no display at all, signals while the splash is up,
-# a window stretched to the X server's limit and a flood of key events. None
-# of it may crash or hang the program, nor leave it running unseen.
+# a window stretched to the X server's limit, a flood of key events and
+# another client grabbing the keyboard. None of it may crash or hang the
+# program, leave it running unseen, or let keys it was not given drive it.
 . "$(dirname "$0")/lib.sh"
 
 # 1. No display (none named, or one with no server behind it): one line on
@@ -105,4 +106,46 @@ xdotool keydown Escape
 expect_clean_exit 2
 xdotool keyup Escape
 echo "Escape after the flood: ended within $((SECONDS - escape_at)) s"
+
+# 5. Another client grabs the keyboard (a screen locker, an open menu) while
+#    the game plays: Right and Escape typed then are that client's, and the
+#    game reads neither, as without the focus, while it plays on. Once the
+#    grab ends the keys drive the game again.
+start_game
+wait_main_window 60
+focus_game
+wait_until 30 grab-title title_shown
+press Return
+wait_until 10 grab-intro intro_shown
+wait_until 15 grab-play play_shown
+python3 "$(dirname "$0")/xgrab.py" 120 >"$OUT/xgrab.out" &
+grabber=$!
+deadline=$((SECONDS + 10))
+until grep -q '^grabbed$' "$OUT/xgrab.out"; do
+    kill -0 "$grabber" 2>/dev/null || fail "the grabber ended: $(cat "$OUT/xgrab.out")"
+    [ $SECONDS -lt $deadline ] || fail "the keyboard was not grabbed within 10 s"
+    sleep 0.1
+done
+xdotool keydown Right keydown Escape
+shot grab-held
+read -r held_x _ < <(centre_of_colour "$OUT/grab-held.png" $PLAYER_FACE)
+# The bonus counts down 100 every 2.2 s of play: two changes of it are a
+# whole step of play with both keys held.
+bonus_of() { convert "$1" -crop 178x38+808+46 +repage rgb:- | md5sum; }
+bonus_before=$(bonus_of "$OUT/grab-held.png")
+bonus_changed() { [ "$(bonus_of "$1")" != "$bonus_before" ]; }
+wait_until 15 grab-ticked bonus_changed
+bonus_before=$(bonus_of "$OUT/grab-ticked.png")
+wait_until 15 grab-ticked-again bonus_changed
+xdotool keyup Right keyup Escape
+read -r after_x _ < <(centre_of_colour "$OUT/grab-ticked-again.png" $PLAYER_FACE)
+[ "$after_x" = "$held_x" ] ||
+    fail "Right walked the player from x $held_x to x $after_x while another client held the keyboard"
+echo "while another client held the keyboard: the player stayed at x $held_x, Escape did nothing"
+kill "$grabber"
+wait "$grabber" || true
+focus_game
+hold_until Right grab-walked player_right_of 40 "$held_x"
+echo "after the grab Right walked the player to x ${PLAYER_AT% *}"
+quit_with_escape 10
 echo "PASS"

@@ -184,6 +184,10 @@ void TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
 // pass hold the flood back: what is queued goes before SDL reads it.
 int SDLCALL TWindow::TImpl::WatchKeyFlood(void* Data, SDL_Event* E) {
     TImpl& I = *static_cast<TImpl*>(Data);
+    if (E->type == SDL_SYSWMEVENT) {
+        I.X11Keys->Notice(*E->syswm.msg);
+        return 0;
+    }
     if (!I.Pumping || (E->type != SDL_KEYDOWN && E->type != SDL_KEYUP)) return 0;
     if (++I.KeysThisPump > MaxEventsPerPass) I.X11Keys->HoldBack();
     return 0;
@@ -265,6 +269,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
     // their outcome, so they go, and the queue never falls behind.
     const bool FloodQueued = I.X11Keys->HoldBackFlood();
     I.Pump(false);
+    SDL_FlushEvent(SDL_SYSWMEVENT); // each was noticed as it came
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > MaxEventsPerPass)
         SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     if (FloodQueued || I.KeysThisPump > MaxEventsPerPass) I.X11Keys->Refresh();
@@ -377,7 +382,8 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
 
 bool TWindow::HasFocus() const {
     const TImpl& I = *FImpl;
-    return I.Window && (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return I.Window && (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+           !I.X11Keys->TakenElsewhere();
 }
 
 bool TWindow::KeyDown(int VirtualKey) const {

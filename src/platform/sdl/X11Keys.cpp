@@ -50,7 +50,24 @@ TX11Keys::TX11Keys(SDL_Window* Window) {
     if (Window && SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11) {
         FDisplay = Info.info.x11.display;
         FWindow = Info.info.x11.window;
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // for Notice
     }
+}
+
+void TX11Keys::Notice(const SDL_SysWMmsg& Message) {
+    if (!FDisplay || Message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& E = Message.msg.x11.event;
+    if ((E.type != FocusIn && E.type != FocusOut) || E.xfocus.window != FWindow) return;
+    // As SDL: focus passing to or from a child window or the pointer's
+    // window is no change for this one.
+    if (E.xfocus.detail == NotifyInferior || E.xfocus.detail == NotifyPointer) return;
+    // The program grabs nothing itself: any grab is another client's.
+    if (E.type == FocusIn)
+        FTakenElsewhere = E.xfocus.mode == NotifyGrab || E.xfocus.mode == NotifyWhileGrabbed;
+    else if (E.xfocus.mode == NotifyGrab)
+        FTakenElsewhere = true;
+    else if (E.xfocus.mode == NotifyNormal)
+        FTakenElsewhere = false; // gone elsewhere, where SDL sees it go
 }
 
 void TX11Keys::SelectKeys(bool On) {
@@ -130,5 +147,6 @@ void TX11Keys::Refresh() {}
 std::optional<bool> TX11Keys::Held(int) const {
     return std::nullopt;
 }
+void TX11Keys::Notice(const SDL_SysWMmsg&) {}
 
 #endif

@@ -7,11 +7,18 @@
 // window stops asking for them and the backlog is dropped unread, whether it
 // is there before SDL reads or arrives while it does. On any other
 // video driver this does nothing and SDL's state is used.
+//
+// Another client that grabs the keyboard (a screen locker, an open menu)
+// takes every key from the focused window without moving the focus: the
+// server tells that window by focus events of a mode of their own, which SDL
+// passes over, while the server still reports the keys held. So those events
+// are watched here too, and the keyboard counts as taken until the grab ends.
 #pragma once
 
 #include <optional>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 class TX11Keys {
 public:
@@ -31,6 +38,10 @@ public:
     // Whether any key of the virtual key is held as of the last Refresh;
     // nothing when the current layout has no such key.
     std::optional<bool> Held(int VirtualKey) const;
+    // Each window system event SDL reads, as it reads it.
+    void Notice(const SDL_SysWMmsg& Message);
+    // Whether another client holds the keyboard grabbed from this window.
+    bool TakenElsewhere() const { return FTakenElsewhere; }
 
 private:
     void SelectKeys(bool On);
@@ -39,4 +50,5 @@ private:
     unsigned long FWindow = 0;
     unsigned FQuietPasses = 0; // passes since key events were stopped; 0 while they come
     unsigned char FKeys[32] = {};
+    bool FTakenElsewhere = false;
 };
