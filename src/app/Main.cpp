@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
-int main() {
+namespace {
+
+int RunGorvald() {
     const bool CountFrames = std::getenv("GORVALD_FRAME_COUNT") != nullptr;
     // Up from the splash to the main window's end, so the second window does
     // not have to start the window system afresh.
@@ -38,4 +41,18 @@ int main() {
                      static_cast<unsigned long long>(Form1.FrameCount()), Seconds);
     }
     return 0;
+}
+
+} // namespace
+
+int main() {
+    // Everything the game keeps is set aside before it runs; a system that
+    // cannot give that much (a low ulimit -v) ends the program here, its
+    // windows and devices closed on the way out.
+    try {
+        return RunGorvald();
+    } catch (const std::bad_alloc&) {
+        std::fputs("gorvald: out of memory: the system gave less than the game needs\n", stderr);
+        return 1;
+    }
 }

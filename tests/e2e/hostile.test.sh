@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A hostile environment: no display at all, signals while the splash is up,
-# a window stretched to the X server's limit, a flood of key events and
-# another client grabbing the keyboard. None of it may crash or hang the
-# program, leave it running unseen, or let keys it was not given drive it.
+# a window stretched to the X server's limit, a flood of key events,
+# another client grabbing the keyboard and too little memory. None of it may
+# crash or hang the program, leave it running unseen, or let keys it was not
+# given drive it.
 . "$(dirname "$0")/lib.sh"
 
 # 1. No display (none named, or one with no server behind it): one line on
@@ -148,4 +149,19 @@ focus_game
 hold_until Right grab-walked player_right_of 40 "$held_x"
 echo "after the grab Right walked the player to x ${PLAYER_AT% *}"
 quit_with_escape 10
+
+# 6. Less memory than the game needs (ulimit -v of 30 MB): one line on stderr
+#    and status 1, not an abort. Below what the system's libraries need, the
+#    dynamic loader refuses to start the program before any of ours runs (on
+#    Debian 12 below 28 MB): the limit then goes up a megabyte at a time.
+for kb in $(seq 30000 1000 60000); do
+    status=0
+    (ulimit -v "$kb" && exec timeout 30 "$GORVALD") 2>"$OUT/ulimit.log" || status=$?
+    [ "$status" -eq 127 ] && grep -q 'error while loading shared libraries' "$OUT/ulimit.log" ||
+        break
+done
+[ "$status" -eq 1 ] || fail "with ulimit -v $kb the status is $status, not 1: $(head -c 300 "$OUT/ulimit.log")"
+[ "$(wc -l <"$OUT/ulimit.log")" -eq 1 ] && grep -q '^gorvald: out of memory' "$OUT/ulimit.log" ||
+    fail "with ulimit -v $kb stderr is not one out-of-memory line: $(head -c 300 "$OUT/ulimit.log")"
+echo "ulimit -v $kb: status 1, $(cat "$OUT/ulimit.log")"
 echo "PASS"
