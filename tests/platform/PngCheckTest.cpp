@@ -203,6 +203,19 @@ TEST(PngCheck, RefusesWhatCouldNotBeThePictureItStates) {
         EXPECT_EQ(PngIsPlausible(Case.File), Case.Plausible) << Case.Name;
 }
 
+// Every bit of a file is under a checksum or decides its structure: changed,
+// the file is refused here, whatever a decoder of some version forgives.
+TEST(PngCheck, RefusesAnyBitChanged) {
+    const TBytes Png = PngBuilder::EncodePng(16, 9, 3, Rgb(16, 9));
+    ASSERT_TRUE(PngIsPlausible(Png));
+    for (std::size_t At = 0; At < Png.size(); ++At)
+        for (int Bit = 0; Bit < 8; ++Bit) {
+            TBytes Broken = Png;
+            Broken[At] ^= static_cast<std::uint8_t>(1 << Bit);
+            EXPECT_FALSE(PngIsPlausible(Broken)) << "byte " << At << ", bit " << Bit;
+        }
+}
+
 // What the check lets through the decoder shows, what it refuses is no picture.
 TEST(PngCheck, TheDecoderShowsOnlyWhatPasses) {
     for (const TCase& Case : Cases()) {
