@@ -145,7 +145,6 @@ read -r after_x _ < <(centre_of_colour "$OUT/grab-ticked-again.png" $PLAYER_FACE
 echo "while another client held the keyboard: the player stayed at x $held_x, Escape did nothing"
 kill "$grabber"
 wait "$grabber" || true
-focus_game
 hold_until Right grab-walked player_right_of 40 "$held_x"
 echo "after the grab Right walked the player to x ${PLAYER_AT% *}"
 quit_with_escape 10
