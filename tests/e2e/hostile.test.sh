@@ -122,7 +122,7 @@ wait_until 15 grab-play play_shown
 python3 "$(dirname "$0")/xgrab.py" 120 >"$OUT/xgrab.out" &
 grabber=$!
 deadline=$((SECONDS + 10))
-until grep -q '^grabbed$' "$OUT/xgrab.out"; do
+until grep -qs '^grabbed$' "$OUT/xgrab.out"; do
     kill -0 "$grabber" 2>/dev/null || fail "the grabber ended: $(cat "$OUT/xgrab.out")"
     [ $SECONDS -lt $deadline ] || fail "the keyboard was not grabbed within 10 s"
     sleep 0.1
