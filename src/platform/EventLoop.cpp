@@ -28,6 +28,14 @@ void Dispatch(const TWindowEvent& Event, TWindowHandler& Handler) {
 } // namespace
 
 void RunEventLoop(TEventSource& Events, TWindowHandler& Handler) {
+    // Handed to the source for the run, and the outer loop's given back after.
+    struct TRunning {
+        TEventSource& Events;
+        TWindowHandler* Outer;
+        ~TRunning() { Events.FRunningHandler = Outer; }
+    } Running{Events, Events.FRunningHandler};
+    Events.FRunningHandler = &Handler;
+
     int InARow = 0;
     while (!Handler.Closed()) {
         TWindowEvent Event;

@@ -25,6 +25,8 @@ struct TWindowEvent {
     int Key = vkNone; // TVirtualKey of weKeyPress, else vkNone
 };
 
+class TWindowHandler;
+
 // Where the events come from: the real one is TWindow.
 class TEventSource {
 public:
@@ -34,6 +36,15 @@ public:
     virtual bool PollEvent(TWindowEvent& Event) = 0;
     // Blocks until something is pending (it may turn out to be nothing of ours).
     virtual void WaitForEvent() = 0;
+
+    // The handler of the loop running on this source, nullptr outside one.
+    // Where the system keeps the loop waiting inside PollEvent (Windows,
+    // while the window's border is dragged), the source calls it from there.
+    TWindowHandler* RunningHandler() const { return FRunningHandler; }
+
+private:
+    friend void RunEventLoop(TEventSource& Events, TWindowHandler& Handler);
+    TWindowHandler* FRunningHandler = nullptr;
 };
 
 class TWindowHandler {

@@ -127,4 +127,44 @@ TEST(EventLoop, AQuitIsACloseUnlessTheHandlerTellsThemApart) {
     EXPECT_EQ(Quitter.Closes, 1);
 }
 
+// Notes whether the source names it as the running handler each time the
+// loop asks whether it is closed (before every step); in its first idle call
+// it may run a loop of another handler on the same source.
+struct TWatcher final : TWindowHandler {
+    TEventSource& Events;
+    TWindowHandler* Nested = nullptr;
+    mutable std::string Seen;
+    bool Closing = false;
+
+    explicit TWatcher(TEventSource& AEvents) : Events(AEvents) {}
+    void Idle(bool& Done) override {
+        Done = false;
+        if (Nested) RunEventLoop(Events, *Nested);
+        Closing = true;
+    }
+    bool Closed() const override {
+        Seen += Events.RunningHandler() == this ? "me " : "other ";
+        return Closing;
+    }
+};
+
+TEST(EventLoop, TheSourceKnowsTheHandlerOfTheLoopRunningOnIt) {
+    std::string Log;
+    TScriptedEvents Events(Log);
+    TWatcher Outer(Events), Inner(Events);
+    EXPECT_EQ(Events.RunningHandler(), nullptr);
+    RunEventLoop(Events, Inner);
+    EXPECT_EQ(Inner.Seen, "me me ");
+    EXPECT_EQ(Events.RunningHandler(), nullptr);
+
+    // A loop run inside a handler's call gives the outer loop's back as it ends.
+    Inner.Closing = false;
+    Inner.Seen.clear();
+    Outer.Nested = &Inner;
+    RunEventLoop(Events, Outer);
+    EXPECT_EQ(Inner.Seen, "me me ");
+    EXPECT_EQ(Outer.Seen, "me me ");
+    EXPECT_EQ(Events.RunningHandler(), nullptr);
+}
+
 } // namespace

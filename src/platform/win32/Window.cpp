@@ -79,6 +79,18 @@ struct TWindow::TImpl {
     HWND Window = nullptr;
     bool TimerRaised = false;
 
+    // While the border (or the caption) is dragged, Windows runs a loop of
+    // its own inside PollEvent until the mouse is let go, and no frame would
+    // run: the running handler is called from the window procedure instead,
+    // paint and size changes at once and a frame on each tick of a timer.
+    // The timer's message comes only when no other is waiting, so while the
+    // mouse keeps moving the frames come with the size changes instead.
+    const TEventSource* Events = nullptr; // the TWindow itself
+    bool InSizeMove = false;
+    static constexpr UINT_PTR FrameTimer = 1;
+    static constexpr DWORD FrameInterval = USER_TIMER_MINIMUM; // ms
+    DWORD LastFrameAt = 0; // timeGetTime() at the drag's last frame
+
     // Events the window procedure has seen and PollEvent has not yet handed
     // out: a fixed ring, since messages also arrive outside PollEvent (the
     // system sends some straight to the procedure).
@@ -131,6 +143,21 @@ struct TWindow::TImpl {
         QueueHead = (QueueHead + 1) % QueueSize;
         --QueueCount;
         return true;
+    }
+
+    // The handler to call straight from the window procedure, or nullptr to
+    // queue the event as usual.
+    TWindowHandler* HandlerInSizeMove() const {
+        TWindowHandler* Handler = InSizeMove ? Events->RunningHandler() : nullptr;
+        return Handler && !Handler->Closed() ? Handler : nullptr;
+    }
+
+    bool FrameDue() const { return timeGetTime() - LastFrameAt >= FrameInterval; }
+
+    void RunFrame(TWindowHandler& Handler) {
+        LastFrameAt = timeGetTime();
+        bool Done = true;
+        Handler.Idle(Done);
     }
 
     bool InClientArea() const {
@@ -200,11 +227,39 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         PAINTSTRUCT Paint;
         BeginPaint(Window, &Paint);
         EndPaint(Window, &Paint);
-        Push({weExpose});
+        if (TWindowHandler* Handler = HandlerInSizeMove())
+            Handler->Paint();
+        else
+            Push({weExpose});
         return 0;
     }
     case WM_SIZE:
-        Push({weResize});
+        if (TWindowHandler* Handler = HandlerInSizeMove()) {
+            if (FrameDue())
+                RunFrame(*Handler); // presents at the new size too
+            else
+                Handler->Resize();
+        } else {
+            Push({weResize});
+        }
+        return 0;
+    case WM_MOVE:
+        if (TWindowHandler* Handler = HandlerInSizeMove(); Handler && FrameDue())
+            RunFrame(*Handler);
+        return 0;
+    case WM_ENTERSIZEMOVE:
+        InSizeMove = true;
+        LastFrameAt = timeGetTime();
+        if (Events->RunningHandler()) SetTimer(Window, FrameTimer, FrameInterval, nullptr);
+        return 0;
+    case WM_EXITSIZEMOVE:
+        InSizeMove = false;
+        KillTimer(Window, FrameTimer);
+        return 0;
+    case WM_TIMER:
+        if (WParam != FrameTimer) break;
+        if (TWindowHandler* Handler = HandlerInSizeMove(); Handler && FrameDue())
+            RunFrame(*Handler);
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -288,6 +343,7 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
                                   CW_USEDEFAULT, AOptions.Width, AOptions.Height, nullptr, nullptr,
                                   Program, &I);
     if (!Window) return;
+    I.Events = this;
 
     // The client size in points, scaled by the monitor's DPI, then shrunk to
     // the work area (keeping its shape) where the screen is too small, and

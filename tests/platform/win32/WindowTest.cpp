@@ -209,6 +209,95 @@ TEST(Win32Window, MinimisedItHasNoOutputAndPresentingDoesNothing) {
     EXPECT_EQ(Window.OutputSize(), (TSize{320, 240}));
 }
 
+// Plays the system's size loop from inside its first frame, as Windows runs
+// it inside the message loop while the border is dragged: the messages of a
+// drag, and a message loop of its own in between. The handler shows a plain
+// picture over the whole client area whenever it is asked to.
+class TDragHandler final : public TWindowHandler {
+public:
+    static constexpr long Picture = 0x33CC66;
+
+    TDragHandler(TWindow& AWindow, HWND AHandle) : FWindow(AWindow), FHandle(AHandle) {}
+
+    int PresentsOutsideTheDrag = 0; // during the drag's frame, but before or after the drag
+    int PresentsInDrag = 0, FramesInDrag = 0;
+    int FramesAfterDrag = 0;
+    long ShownAtOnce = -1; // at the new size's far corner, as soon as the size changed
+
+    void Idle(bool& Done) override {
+        Done = false;
+        if (FInDrag) {
+            (FDragging ? FramesInDrag : FramesAfterDrag) += 1;
+            Show();
+            return;
+        }
+        FInDrag = true;
+        Drag();
+        FClosing = true;
+    }
+    void Paint() override { Show(); }
+    void Resize() override { Show(); }
+    bool Closed() const override { return FClosing; }
+
+private:
+    TWindow& FWindow;
+    HWND FHandle;
+    bool FInDrag = false, FDragging = false, FClosing = false;
+    std::vector<std::uint32_t> FPixels = std::vector<std::uint32_t>(64 * 48, Picture);
+
+    void Show() {
+        if (!FInDrag) return;
+        (FDragging ? PresentsInDrag : PresentsOutsideTheDrag) += 1;
+        const TSize Size = FWindow.OutputSize();
+        FWindow.Present(FPixels.data(), 64 * 4, 64, 48, {0, 0, Size.Width, Size.Height}, {});
+    }
+
+    // Hands out the messages for up to Ms milliseconds, or until Enough.
+    template <class TEnough>
+    void Pump(ULONGLONG Ms, TEnough Enough) {
+        const ULONGLONG Deadline = GetTickCount64() + Ms;
+        MSG Message;
+        while (!Enough() && GetTickCount64() < Deadline) {
+            if (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&Message);
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    }
+
+    void Drag() {
+        // Outside a drag a change of size waits in the queue for the loop.
+        SetWindowPos(FHandle, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+        SendMessageW(FHandle, WM_ENTERSIZEMOVE, 0, 0);
+        FDragging = true;
+        SetWindowPos(FHandle, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+        const TSize Size = FWindow.OutputSize();
+        GdiFlush();
+        ShownAtOnce = ShownColour(FHandle, Size.Width - 1, Size.Height - 1);
+        // Frames come on the timer while the system's loop waits for the mouse.
+        Pump(10000, [this] { return FramesInDrag >= 3; });
+        SendMessageW(FHandle, WM_EXITSIZEMOVE, 0, 0);
+        FDragging = false;
+        SetWindowPos(FHandle, nullptr, 0, 0, 420, 320, SWP_NOMOVE | SWP_NOZORDER);
+        Pump(200, [] { return false; });
+    }
+};
+
+TEST(Win32Window, WhileTheBorderIsDraggedItPresentsAtOnceAndRunsFrames) {
+    TWindow Window(Options("Dragged", 320, 240));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Dragged");
+    ASSERT_NE(Handle, nullptr);
+    TDragHandler Handler(Window, Handle);
+    RunEventLoop(Window, Handler);
+    EXPECT_EQ(Handler.PresentsOutsideTheDrag, 0) << "outside a drag the loop hands out the events";
+    EXPECT_EQ(Handler.ShownAtOnce, TDragHandler::Picture) << "the new size is not shown at once";
+    EXPECT_GE(Handler.PresentsInDrag, 1);
+    EXPECT_GE(Handler.FramesInDrag, 3) << "no frames while the system's loop runs";
+    EXPECT_EQ(Handler.FramesAfterDrag, 0) << "frames after the drag had ended";
+    EXPECT_EQ(Window.RunningHandler(), nullptr);
+}
+
 void SendKey(WORD Key, bool Down) {
     INPUT Input{};
     Input.type = INPUT_KEYBOARD;
