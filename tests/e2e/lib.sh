@@ -247,22 +247,65 @@ game_over_shown() {
 }
 status_line_shown() { [ "$(count_colour "$1" 400 40 312 10 $HIGH_BLUE)" -gt 100 ]; }
 
-# The splash: the program's visible 960 x 540 window, into WID, waiting up to
-# $1 seconds.
+# Where the game puts its 1024 x 768 picture in a client area of $1 x $2:
+# "left top width height scale".
+letterbox() {
+    awk -v w="$1" -v h="$2" 'BEGIN {
+        s = w / 1024 < h / 768 ? w / 1024 : h / 768
+        printf "%d %d %d %d %f\n", (w - 1024 * s) / 2, (h - 768 * s) / 2, 1024 * s, 768 * s, s }'
+}
+
+# How many pixels of colour "$7 $8 $9" picture $1 holds in the picture's
+# region $2 x $3 at $4,$5 (in the game's 1024 x 768 coordinates), scaled by
+# the letterbox "$6" of the screenshot's own size.
+count_scaled() {
+    local picture=$1 rw=$2 rh=$3 rx=$4 ry=$5 left top _w _h s
+    read -r left top _w _h s <<<"$6"
+    shift 6
+    count_colour "$picture" \
+        "$(awk -v v="$rw" -v s="$s" 'BEGIN { printf "%d", v * s }')" \
+        "$(awk -v v="$rh" -v s="$s" 'BEGIN { printf "%d", v * s }')" \
+        "$(awk -v v="$rx" -v s="$s" -v o="$left" 'BEGIN { printf "%d", o + v * s }')" \
+        "$(awk -v v="$ry" -v s="$s" -v o="$top" 'BEGIN { printf "%d", o + v * s }')" "$@"
+}
+
+# True when picture $3, a client area of $1 x $2, shows the title screen
+# letterboxed to that size: the title and the status line where the scaled
+# picture puts them, and black bars (a pixel short of the picture's edges,
+# which round either way).
+title_letterboxed() {
+    local w=$1 h=$2 picture=$3 box left top pw ph
+    [ "$(identify -format '%wx%h' "$picture")" = "${w}x$h" ] || return 1
+    box=$(letterbox "$w" "$h")
+    read -r left top pw ph _ <<<"$box"
+    [ "$(count_scaled "$picture" 300 70 362 205 "$box" $TITLE_RED)" -gt 150 ] || return 1
+    [ "$(count_scaled "$picture" 400 40 312 10 "$box" $HIGH_BLUE)" -gt 50 ] || return 1
+    if [ "$left" -ge 2 ]; then
+        [ "$(count_lit "$picture" $((left - 1)) "$h" 0 0)" -eq 0 ] || return 1
+        [ "$(count_lit "$picture" $((w - left - pw - 1)) "$h" $((left + pw + 1)) 0)" -eq 0 ] || return 1
+    fi
+    if [ "$top" -ge 2 ]; then
+        [ "$(count_lit "$picture" "$w" $((top - 1)) 0 0)" -eq 0 ] || return 1
+        [ "$(count_lit "$picture" "$w" $((h - top - ph - 1)) 0 $((top + ph + 1)))" -eq 0 ] || return 1
+    fi
+}
+
+# The splash: the program's visible 960 x 540 window (or of the size $2), into
+# WID, waiting up to $1 seconds.
 wait_splash_window() {
-    local deadline=$((SECONDS + $1)) wid
+    local deadline=$((SECONDS + $1)) size=${2:-960x540} wid
     while [ $SECONDS -lt $deadline ]; do
         kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended before its splash appeared"
         for wid in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null || true); do
             if [ "$(xdotool getwindowgeometry "$wid" 2>/dev/null |
-                awk '/Geometry:/ {print $2}')" = 960x540 ]; then
+                awk '/Geometry:/ {print $2}')" = "$size" ]; then
                 WID=$wid
                 return 0
             fi
         done
         sleep 0.1
     done
-    fail "no 960 x 540 splash within $1 s"
+    fail "no $size splash within $1 s"
 }
 
 # The splash's picture above (a scene of many lit pixels) and its title line
