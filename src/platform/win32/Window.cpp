@@ -318,7 +318,11 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
 
     WNDCLASSEXW Class{};
     Class.cbSize = sizeof Class;
-    Class.style = CS_HREDRAW | CS_VREDRAW;
+    // Not redrawn whole on every change of size (CS_HREDRAW, CS_VREDRAW): the
+    // size change presents the whole picture itself, and a window whose
+    // client area is thrown away at each step of a drag shows black between
+    // the steps (under Wine, most of the time the border keeps moving).
+    Class.style = 0;
     Class.lpfnWndProc = &TImpl::Procedure;
     Class.hInstance = Program;
     Class.hIcon = LoadIconW(Program, MAKEINTRESOURCEW(IDI_GORVALD));
