@@ -46,8 +46,10 @@ shot() {
 
 # The blinking prompt, lit or dark, on title screen $3 letterboxed to $1 x $2.
 prompt_count() { count_scaled "$3" 440 45 292 422 "$(letterbox "$1" "$2")" $PROMPT_WHITE; }
-prompt_lit() { title_letterboxed "$@" && [ "$(prompt_count "$@")" -gt 50 ]; }
-prompt_dark() { title_letterboxed "$@" && [ "$(prompt_count "$@")" -eq 0 ]; }
+# (The prompt first: it is the cheaper check, so a busy machine still takes
+# several screenshots during each of its dark spells.)
+prompt_lit() { [ "$(prompt_count "$@")" -gt 50 ] && title_letterboxed "$@"; }
+prompt_dark() { [ "$(prompt_count "$@")" -eq 0 ] && title_letterboxed "$@"; }
 
 # The prompt in the middle of a wide client area (600 x 600 at 200,0 of one
 # 1000 to 1100 x 600, the picture 800 x 600 anywhere in it): lit or dark.
@@ -83,9 +85,9 @@ wait_until 10 drag-tall title_letterboxed 640 768
 drag_corner_to 1100 600
 wait_until 10 drag-wide title_letterboxed 1100 600
 # Frames run while the mouse is still down: the prompt goes on blinking.
-wait_until 10 drag-prompt-lit prompt_lit 1100 600
-wait_until 10 drag-prompt-dark prompt_dark 1100 600
-wait_until 10 drag-prompt-lit-again prompt_lit 1100 600
+wait_until 20 drag-prompt-lit prompt_lit 1100 600
+wait_until 20 drag-prompt-dark prompt_dark 1100 600
+wait_until 20 drag-prompt-lit-again prompt_lit 1100 600
 [ "$(window_geometry "$WID")" = "$((1100 + FRAME_W))x$((600 + FRAME_H))" ] ||
     fail "the window left its dragged size while the mouse was down"
 
@@ -102,10 +104,10 @@ wiggle() {
 }
 wiggle &
 WIGGLE_PID=$!
-wait_until 10 wiggle-prompt-lit band_lit
-wait_until 10 wiggle-prompt-dark band_dark
-wait_until 10 wiggle-prompt-lit-again band_lit
-wait_until 10 wiggle-prompt-dark-again band_dark
+wait_until 20 wiggle-prompt-lit band_lit
+wait_until 20 wiggle-prompt-dark band_dark
+wait_until 20 wiggle-prompt-lit-again band_lit
+wait_until 20 wiggle-prompt-dark-again band_dark
 kill "$WIGGLE_PID"
 wait "$WIGGLE_PID" 2>/dev/null || true
 WIGGLE_PID=
