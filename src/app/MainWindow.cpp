@@ -61,11 +61,22 @@ void TForm1::KeyPress(int VirtualKey) {
     FDisplay.SetFullscreen(!FDisplay.IsFullscreen());
 }
 
-void TForm1::PollInput() {
+void TForm1::KeyRelease(int /*VirtualKey*/) {
+    // Let go between two frames: a chord typed again before the next frame
+    // toggles once more.
+    ForgetReleasedFullscreenKeys();
+}
+
+void TForm1::ForgetReleasedFullscreenKeys() {
     // A fullscreen key counts again once it is let go.
     const bool EnterDown = FKeyboard.KeyDown(vkReturn);
     if (!EnterDown) FEnterForFullscreen = false;
     if (!EnterDown && !FKeyboard.KeyDown(vkF11)) FFullscreenKeyHeld = false;
+}
+
+void TForm1::PollInput() {
+    ForgetReleasedFullscreenKeys();
+    const bool EnterDown = FKeyboard.KeyDown(vkReturn);
     if (!FKeyboard.HasFocus()) {
         FGame.DropControls();
         return;

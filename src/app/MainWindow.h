@@ -48,8 +48,10 @@ public:
     void FormResize() { PresentFrame(); }
     // Closes the window, which ends the program once the frame is over.
     void Close() { FClosing = true; }
-    // F11 and Alt+Enter toggle fullscreen, once per press (not per repeat).
+    // F11 and Alt+Enter toggle fullscreen, once per press (not per repeat),
+    // however many presses come between two frames.
     void KeyPress(int VirtualKey) override;
+    void KeyRelease(int VirtualKey) override;
 
     // The message loop's view of the form.
     void Idle(bool& Done) override { AppIdle(Done); }
@@ -66,6 +68,9 @@ public:
     std::uint64_t FrameCount() const { return FFrameCount; }
 
 private:
+    // Takes back what a fullscreen key held decided once the key is up.
+    void ForgetReleasedFullscreenKeys();
+
     TClock& FClock;
     TKeyboard& FKeyboard;
     TDisplay& FDisplay;

@@ -22,6 +22,9 @@ void Dispatch(const TWindowEvent& Event, TWindowHandler& Handler) {
     case weClick:
         Handler.Click();
         break;
+    case weKeyRelease:
+        Handler.KeyRelease(Event.Key);
+        break;
     }
 }
 

@@ -18,6 +18,10 @@ enum TWindowEventKind : std::uint8_t {
     weResize,   // the drawable size changed
     weKeyPress, // a key went down (auto-repeat included); Key holds its code
     weClick,    // the left mouse button was released over the window
+    // A key went up; Key holds its code. The Windows backend tells it, as its
+    // key messages can come several to a frame; elsewhere the key state read
+    // each frame shows it.
+    weKeyRelease,
 };
 
 struct TWindowEvent {
@@ -59,6 +63,7 @@ public:
     // Asked to end the program; by default the same as closing the window.
     virtual void QuitRequest() { CloseRequest(); }
     virtual void KeyPress(int /*VirtualKey*/) {}
+    virtual void KeyRelease(int /*VirtualKey*/) {}
     virtual void Click() {}
     // The loop stops before the next event or idle call once this is true.
     virtual bool Closed() const = 0;

@@ -41,6 +41,40 @@ TEST_F(FullscreenKeys, EachOfTheTwoKeysTogglesOncePerPress) {
     }
 }
 
+// Where the key events come several to a frame (Windows), a release told
+// between two frames lets the next press toggle again before any frame; a
+// repeat still does not, nor does the release of another key.
+TEST_F(FullscreenKeys, PressesBetweenTwoFramesEachToggleOnce) {
+    struct TRow {
+        std::initializer_list<int> Held;
+        int Key;
+    };
+    const TRow Rows[] = {{{vkF11}, vkF11}, {{vkMenu, vkReturn}, vkReturn}};
+    for (const TRow& Row : Rows) {
+        Display.FullscreenCalls.clear();
+        for (int Press = 0; Press < 3; ++Press) {
+            Tap(Row.Held, Row.Key);
+            Form.KeyPress(Row.Key); // its auto-repeat
+            Keys.ReleaseAll();
+            Form.KeyRelease(Row.Key);
+        }
+        EXPECT_EQ(Display.FullscreenCalls, (std::vector<bool>{true, false, true}))
+            << "key " << Row.Key;
+        Frame(0.01);
+    }
+
+    Display.FullscreenCalls.clear();
+    Tap({vkF11}, vkF11);
+    Keys.Press({vkSpace});
+    Keys.Release({vkSpace});
+    Form.KeyRelease(vkSpace);
+    Keys.Press({vkReturn});
+    Keys.Release({vkReturn});
+    Form.KeyRelease(vkReturn);
+    Form.KeyPress(vkF11); // F11 still held: a repeat
+    EXPECT_EQ(Display.FullscreenCalls, (std::vector<bool>{true}));
+}
+
 TEST_F(FullscreenKeys, OtherKeysAndEnterWithoutAltLeaveTheWindowAlone) {
     for (int Key :
          std::initializer_list<int>{vkReturn, vkSpace, vkEscape, vkMenu, vkF1 + 9, vkF1 + 11}) {

@@ -270,6 +270,13 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
                  ModifierBit(vkMenu, GetKeyState(VK_MENU) < 0 || (LParam & (1 << 29)) != 0));
         // Alt+F4 and the system menu's keys still go to the system.
         break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        // Several presses and releases can come between two frames: the
+        // release says a next press is no repeat.
+        if (VirtualKeyFromWin32(WParam) != vkNone)
+            Push({weKeyRelease, VirtualKeyFromWin32(WParam)});
+        break;
     case WM_SYSCHAR:
         if (WParam == VK_RETURN) return 0; // Alt+Enter is ours: no beep
         break;
