@@ -48,8 +48,8 @@ public:
     void FormResize() { PresentFrame(); }
     // Closes the window, which ends the program once the frame is over.
     void Close() { FClosing = true; }
-    // F11 and Alt+Enter toggle fullscreen, once per press (not per repeat),
-    // however many presses come between two frames.
+    // F11 and Alt+Enter toggle fullscreen, once per press (not per repeat);
+    // where the window tells releases, also for presses between two frames.
     void KeyPress(int VirtualKey) override;
     void KeyRelease(int VirtualKey) override;
 
