@@ -576,10 +576,20 @@ void TWindow::SetFullscreen(bool On) {
     if (On) {
         MONITORINFO Monitor{};
         Monitor.cbSize = sizeof Monitor;
-        I.SavedPlacement.length = sizeof I.SavedPlacement;
-        if (!GetWindowPlacement(I.Window, &I.SavedPlacement) ||
+        WINDOWPLACEMENT Placement{};
+        Placement.length = sizeof Placement;
+        RECT Client;
+        if (!GetWindowPlacement(I.Window, &Placement) || !GetClientRect(I.Window, &Client) ||
             !GetMonitorInfoW(MonitorFromWindow(I.Window, MONITOR_DEFAULTTONEAREST), &Monitor))
             return;
+        // Toggled again at once, the window can still be given the last
+        // fullscreen size by the window manager's late answer (Wine): a
+        // window as large as the monitor is no place to come back to, the one
+        // saved before still is.
+        const RECT& Screen = Monitor.rcMonitor;
+        const bool FillsMonitor = Client.right >= Screen.right - Screen.left &&
+                                  Client.bottom >= Screen.bottom - Screen.top;
+        if (!FillsMonitor || I.SavedPlacement.length == 0) I.SavedPlacement = Placement;
         I.SavedStyle = GetWindowLongPtrW(I.Window, GWL_STYLE);
         I.SavedExStyle = GetWindowLongPtrW(I.Window, GWL_EXSTYLE);
         I.Fullscreen = true;
@@ -587,9 +597,8 @@ void TWindow::SetFullscreen(bool On) {
         SetWindowLongPtrW(I.Window, GWL_STYLE, (I.SavedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
         SetWindowLongPtrW(I.Window, GWL_EXSTYLE,
                           I.SavedExStyle & ~(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE));
-        const RECT& Area = Monitor.rcMonitor;
-        SetWindowPos(I.Window, HWND_TOP, Area.left, Area.top, Area.right - Area.left,
-                     Area.bottom - Area.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        SetWindowPos(I.Window, HWND_TOP, Screen.left, Screen.top, Screen.right - Screen.left,
+                     Screen.bottom - Screen.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
         if (I.InClientArea()) SetCursor(nullptr);
     } else {
         I.Fullscreen = false;
