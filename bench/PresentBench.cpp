@@ -17,11 +17,14 @@
 #include "platform/WindowSystem.h"
 #include "render/Scene.h"
 #include "support/AllocCounter.h"
+#include "support/BusyPlay.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +110,70 @@ void WholeFrame(benchmark::State& State) {
 
 BENCHMARK(WholeFrame)
     ->DenseRange(0, LastPath)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Whole frames of busy play (update, draw, present what changed), the frames
+// the web build's bench measures in the browser beside it: back to back as
+// the game runs them here, or one every 16.7 ms as the page runs them (the
+// second argument), where the caches have gone cold between frames.
+void BusyPlayFrame(benchmark::State& State) {
+    ChoosePath(State, State.range(0));
+    const bool Paced = State.range(1) != 0;
+    TWindow Window(TForm1::WindowOptions());
+    if (!Window.IsOpen()) {
+        State.SkipWithError(TWindow::LastError());
+        return;
+    }
+    TBusyPlay Play;
+    TPixelCanvas Canvas;
+    using TClock = std::chrono::steady_clock;
+    TClock::duration Update{}, Draw{}, Show{};
+    const auto Frame = [&] {
+        TWindowEvent Event;
+        while (Window.PollEvent(Event)) {
+        }
+        const auto T0 = TClock::now();
+        Play.Update();
+        const auto T1 = TClock::now();
+        Play.Draw(Canvas);
+        const auto T2 = TClock::now();
+        const TSize Size = Window.OutputSize();
+        const TRect Dest = LetterboxRect(Size.Width, Size.Height).value_or(TRect{});
+        Window.Present(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height(), Dest,
+                       Canvas.Changes());
+        Canvas.ForgetChanges();
+        const auto T3 = TClock::now();
+        Update += T1 - T0;
+        Draw += T2 - T1;
+        Show += T3 - T2;
+    };
+    Frame();
+    Update = Draw = Show = {};
+    const std::uint64_t Before = AllocationCount();
+    for (auto _ : State) {
+        Frame();
+        if (Paced) {
+            State.PauseTiming();
+            std::this_thread::sleep_until(TClock::now() + std::chrono::microseconds(16667));
+            State.ResumeTiming();
+        }
+    }
+    State.counters["allocs/call"] = benchmark::Counter(
+        static_cast<double>(AllocationCount() - Before), benchmark::Counter::kAvgIterations);
+    // The parts of a frame in wall time, microseconds.
+    const auto Part = [&](TClock::duration Time) {
+        return benchmark::Counter(std::chrono::duration<double, std::micro>(Time).count(),
+                                  benchmark::Counter::kAvgIterations);
+    };
+    State.counters["update_us"] = Part(Update);
+    State.counters["draw_us"] = Part(Draw);
+    State.counters["show_us"] = Part(Show);
+}
+
+BENCHMARK(BusyPlayFrame)
+    ->ArgsProduct({Paths(), {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -38,6 +38,9 @@ elseif(GORVALD_BACKEND STREQUAL web)
   add_compile_options(-msimd128 -mbulk-memory)
   add_link_options(-msimd128 -mbulk-memory)
   target_compile_options(gorvald_platform PRIVATE -msimd128 -mbulk-memory) # made before this
+  # The play picture is drawn in the byte order of the page's canvas, which
+  # then takes only the bands that changed, with no copy between.
+  target_compile_definitions(gorvald_platform PRIVATE GORVALD_PIXELS_RGBA=1)
   set(GORVALD_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/src/platform/web/Gorvald.js)
   # Asyncify lets the program wait for the browser (the next animation frame,
   # a decoded picture, the audio worklet) in the middle of its own loops, so

@@ -20,6 +20,7 @@
 #if GORVALD_BENCH_PRESENT
 #include "app/Presentation.h"
 #include "platform/Window.h"
+#include "support/BusyPlay.h"
 #endif
 
 namespace {
@@ -79,6 +80,39 @@ int main() {
         Window.Present(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height(), Dest, {});
     });
     std::printf("Present into a %d x %d canvas: %.1f us\n", Size.Width, Size.Height, Present);
+
+    // Whole frames of busy play, one to each animation frame of the page, as
+    // the game runs them: the whole picture shown each time, then only what
+    // changed. The page's phase tells bench.mjs which it is measuring.
+    TBusyPlay Play;
+    TPixelCanvas PlayCanvas;
+    for (const bool Whole : {true, false, true, false}) {
+        const char* const Name = Whole ? "whole" : "changes";
+        EM_ASM({ document.body.dataset.phase = UTF8ToString($0); }, Name);
+        constexpr int Frames = 150;
+        double Update = 0, Draw = 0, Show = 0;
+        for (int F = 0; F < Frames; ++F) {
+            const double T0 = emscripten_get_now();
+            Play.Update();
+            const double T1 = emscripten_get_now();
+            Play.Draw(PlayCanvas);
+            const double T2 = emscripten_get_now();
+            Window.Present(PlayCanvas.Data(), PlayCanvas.Stride(), PlayCanvas.Width(),
+                           PlayCanvas.Height(), Dest,
+                           Whole ? TPictureChanges{} : PlayCanvas.Changes());
+            PlayCanvas.ForgetChanges();
+            const double T3 = emscripten_get_now();
+            Update += T1 - T0;
+            Draw += T2 - T1;
+            Show += T3 - T2;
+            Window.WaitForEvent(); // till the next animation frame
+        }
+        EM_ASM({ document.body.dataset.phase = ""; });
+        std::printf(
+            "Busy play, %s picture shown: a frame %.0f us (update %.0f, draw %.0f, show %.0f)\n",
+            Name, (Update + Draw + Show) * 1000 / Frames, Update * 1000 / Frames,
+            Draw * 1000 / Frames, Show * 1000 / Frames);
+    }
 #endif
     return 0;
 }

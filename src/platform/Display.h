@@ -21,8 +21,9 @@ public:
     // high-DPI screen); 0 x 0 while minimised.
     virtual TSize OutputSize() const = 0;
 
-    // Shows Pixels (Width x Height, 32-bit xRGB, native byte order, Stride bytes
-    // per row) scaled with nearest sampling into Dest and black everywhere
+    // Shows Pixels (Width x Height, 32-bit xRGB, native byte order, or R, G, B,
+    // A bytes where Changes says so, Stride bytes per row) scaled with nearest
+    // sampling into Dest and black everywhere
     // else, replacing the whole previous picture at once. Changes says where
     // it may differ from the picture presented before; a display may copy
     // only that much, where it still holds that picture in the same place.

@@ -10,6 +10,9 @@
 struct TPictureChanges {
     const std::uint64_t* Rows = nullptr; // one word for each row of the picture
     int ChunkWidth = 0;
+    // The pixels are R, G, B, A bytes, the order of the page's canvas (the
+    // web build's TPixelCanvas draws in it), in place of xRGB words.
+    bool Rgba = false;
 };
 
 // The bits First to Last of a row's word, both included (0 <= First <= Last < 64).

@@ -6,13 +6,26 @@
 #include <vector>
 
 namespace {
+#if GORVALD_PIXELS_RGBA
+// The web build draws in the order of the page's canvas, R, G, B, A bytes: a
+// TColor with an opaque alpha on top, so the page takes the pixels as they are.
+constexpr bool PixelsRgba = true;
+std::uint32_t ToPixel(TColor C) {
+    return 0xFF000000u | C;
+}
+TColor FromPixel(std::uint32_t P) {
+    return P & 0xFFFFFFu;
+}
+#else
 // A TColor keeps red in its low byte; the surface keeps it in the third.
+constexpr bool PixelsRgba = false;
 std::uint32_t ToPixel(TColor C) {
     return (C & 0xFFu) << 16 | (C & 0xFF00u) | (C >> 16 & 0xFFu);
 }
 TColor FromPixel(std::uint32_t P) {
     return MakeColor(P >> 16 & 0xFF, P >> 8 & 0xFF, P & 0xFF);
 }
+#endif
 
 // Where a whole-pixel coordinate lies for a pen: on the pixel's centre for odd
 // widths, on its corner for even ones, so that the band of a horizontal or
@@ -199,7 +212,9 @@ TPixelCanvas::TPixelCanvas(int AWidth, int AHeight) : FImpl(std::make_unique<TIm
     constexpr int MaxSide = 1 << 15;
     if (AWidth <= 0 || AHeight <= 0 || AWidth > MaxSide || AHeight > MaxSide) return;
     TImpl& I = *FImpl;
-    I.Memory.assign(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight), 0);
+    I.Background = ToPixel(clBlack);
+    I.Memory.assign(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight),
+                    I.Background);
     TRaster& R = I.Raster;
     R.Pixels = I.Memory.data();
     R.Width = AWidth;
@@ -305,7 +320,7 @@ void TPixelCanvas::SetPixel(int X, int Y, TColor Color) {
 TPictureChanges TPixelCanvas::Changes() const {
     const TRaster& R = FImpl->Raster;
     if (!R.Pixels) return {};
-    return {R.Changed, 1 << R.ChunkShift};
+    return {R.Changed, 1 << R.ChunkShift, PixelsRgba};
 }
 
 void TPixelCanvas::ForgetChanges() {

@@ -1,6 +1,7 @@
 // The canvas of the play picture: a TCanvas that owns its 32-bit pixels (the
 // top byte unused, then red, green, blue from high to low: the layout SDL
-// calls RGB888 and a Windows DIB calls 32-bit BGRX), drawn by our own aliased
+// calls RGB888 and a Windows DIB calls 32-bit BGRX; in the web build the
+// page canvas's R, G, B, A bytes instead, as Changes says), drawn by our own aliased
 // scanline rasteriser, one span of 32-bit stores per row. It is the same code
 // on every system: a backend only shows the pixels, and TPicture writes them
 // as a PNG where a tool needs a file.

@@ -27,11 +27,15 @@ struct THash {
     }
 };
 
+// By colour, since the browser's canvas keeps its pixels in another byte
+// order than the desktop's.
 std::uint64_t PixelHash(const TPixelCanvas& Canvas) {
     THash Hash;
-    const auto* Row = reinterpret_cast<const unsigned char*>(Canvas.Data());
-    for (int Y = 0; Y < Canvas.Height(); ++Y, Row += Canvas.Stride())
-        Hash.Add(Row, static_cast<std::size_t>(Canvas.Width()) * 4);
+    for (int Y = 0; Y < Canvas.Height(); ++Y)
+        for (int X = 0; X < Canvas.Width(); ++X) {
+            const TColor Color = Canvas.ReadPixel(X, Y);
+            Hash.Add(&Color, sizeof Color);
+        }
     return Hash.Value;
 }
 

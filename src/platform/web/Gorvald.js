@@ -294,7 +294,7 @@ mergeInto(LibraryManager.library, {
   },
 
   gorvald_window_present__deps: ['$GW'],
-  gorvald_window_present: function(id, rgba, width, height, left, top, right, bottom) {
+  gorvald_window_present: function(id, rgba, width, height, left, top, right, bottom, rects, count) {
     var w = GW.windows[id];
     if (!w) return;
     var canvas = w.canvas;
@@ -302,6 +302,7 @@ mergeInto(LibraryManager.library, {
       canvas.width = width;
       canvas.height = height;
       w.image = null;
+      w.whole = true; // a canvas made anew is blank
     }
     if (!w.image || w.imageBuffer !== HEAPU8.buffer || w.imageAt !== rgba) {
       // A view of the program's own pixels, made again only when they move.
@@ -310,7 +311,15 @@ mergeInto(LibraryManager.library, {
       w.imageBuffer = HEAPU8.buffer;
       w.imageAt = rgba;
     }
-    w.ctx.putImageData(w.image, 0, 0);
+    // The pixels always hold the whole picture: the rectangles say where it
+    // may differ from what the canvas shows.
+    if (w.whole) {
+      w.whole = false;
+      w.ctx.putImageData(w.image, 0, 0);
+    } else {
+      for (var i = 0, r = rects >> 2; i < count; i++, r += 4)
+        w.ctx.putImageData(w.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
     // The rectangle is in device pixels; the page places in CSS pixels.
     var dpr = window.devicePixelRatio || 1;
     var place = left + ',' + top + ',' + right + ',' + bottom + ',' + dpr;
