@@ -8,14 +8,20 @@
 // AudioWorklet that plays the blocks posted to it and hands each one back
 // when it has played, as a sound card hands back its buffers.
 extern "C" {
-int gorvald_audio_open(void* Device);
+int gorvald_audio_open(void* Device, int BlockSamples, int LeadSamples);
 void gorvald_audio_start(std::int16_t* Staging, int Samples, int Blocks);
 void gorvald_audio_close();
 }
 
 namespace {
-// Blocks in the worklet: one playing, one waiting behind it, so a refill has a
-// whole block's time to arrive while the page's main thread draws a frame.
+// What the worklet has left to play when it asks for the next block: the
+// next block made starts playing that much later, after the three of the
+// owner's four buffers that wait. The ask goes through the page's main
+// thread, which may be drawing a frame, and Chromium renders its quanta in
+// bursts: a whole block is what keeps the worklet fed (see the README).
+constexpr int WorkletLead = TAudioDevice::BufferSamples;
+// The blocks that circulate between the page and the worklet: one on its
+// way back while the other waits to be sent.
 constexpr int WorkletBlocks = 2;
 
 // The worklet pulls the owner's buffers in turn, as SDL does.
@@ -46,7 +52,7 @@ TAudioDevice::~TAudioDevice() {
 bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
     Close();
     TImpl& I = *FImpl;
-    I.Open = gorvald_audio_open(static_cast<TStream*>(&I)) != 0;
+    I.Open = gorvald_audio_open(static_cast<TStream*>(&I), BufferSamples, WorkletLead) != 0;
     if (!I.Open) return false;
     I.Rotation.Prime(Buffers, Refill, Context);
     gorvald_audio_start(I.Staging, BufferSamples, WorkletBlocks);

@@ -175,35 +175,60 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The audio worklet: plays the blocks posted to it in order and hands
-    // each back once played, so its buffers circulate like a sound card's.
-    // Silence where none is waiting.
+    // The audio worklet: plays the blocks posted to it in order, from a ring
+    // of its own, and hands a spent block back to be filled again each time
+    // what it has left to play, with the blocks already on their way back,
+    // falls to Lead samples. So the blocks circulate like a sound card's
+    // buffers, and a block made at a hand-back starts playing Lead samples
+    // later. Silence where nothing is left; each render quantum that runs
+    // short counts as an underrun.
     worklet: `
       class GorvaldOutput extends AudioWorkletProcessor {
-        constructor() {
+        constructor(options) {
           super();
-          this.queue = [];
-          this.offset = 0;
+          const o = options.processorOptions;
+          this.lead = o.lead;
+          this.blockSamples = o.blockSamples;
+          this.ring = new Float32Array(o.ringSamples);
+          this.read = 0;
+          this.level = 0;   // samples in the ring
+          this.spent = [];  // blocks played (copied into the ring), waiting to go back
+          this.coming = 0;  // blocks handed back and not yet returned
+          this.playing = false;
+          this.short = 0;   // render quanta that ran out of samples
           this.stopped = false;
           this.port.onmessage = (e) => {
-            if (e.data === 'stop') { this.stopped = true; this.queue = []; return; }
-            this.queue.push(new Int16Array(e.data));
+            if (e.data === 'stop') { this.stopped = true; this.spent = []; this.level = 0; return; }
+            const block = new Int16Array(e.data);
+            const ring = this.ring, size = ring.length;
+            let at = (this.read + this.level) % size;
+            for (let i = 0; i < block.length; i++, at = at + 1 === size ? 0 : at + 1)
+              ring[at] = block[i] / 32768;
+            this.level += block.length;
+            if (this.coming) this.coming--;
+            this.spent.push(e.data);
+            this.playing = true;
+            this.handBack();
           };
         }
-        process(inputs, outputs) {
-          const out = outputs[0][0];
-          let i = 0;
-          while (i < out.length && this.queue.length) {
-            const block = this.queue[0];
-            while (i < out.length && this.offset < block.length)
-              out[i++] = block[this.offset++] / 32768;
-            if (this.offset === block.length) {
-              this.offset = 0;
-              const done = this.queue.shift().buffer;
-              this.port.postMessage(done, [done]);
-            }
+        handBack() {
+          while (this.spent.length && this.level + this.coming * this.blockSamples <= this.lead) {
+            const block = this.spent.shift();
+            this.coming++;
+            this.port.postMessage({block, short: this.short}, [block]);
           }
-          for (; i < out.length; i++) out[i] = 0;
+        }
+        process(inputs, outputs) {
+          const out = outputs[0][0], ring = this.ring, size = ring.length;
+          const n = Math.min(out.length, this.level);
+          for (let i = 0; i < n; i++) {
+            out[i] = ring[this.read];
+            this.read = this.read + 1 === size ? 0 : this.read + 1;
+          }
+          this.level -= n;
+          out.fill(0, n);
+          if (n < out.length && this.playing && !this.stopped) this.short++;
+          this.handBack();
           return !this.stopped;
         }
       }
@@ -429,7 +454,7 @@ mergeInto(LibraryManager.library, {
   },
 
   gorvald_audio_open__deps: ['$GW'],
-  gorvald_audio_open: function(device) {
+  gorvald_audio_open: function(device, blockSamples, leadSamples) {
     return Asyncify.handleAsync(async function() {
       try {
         var Context = window.AudioContext || window.webkitAudioContext;
@@ -445,16 +470,20 @@ mergeInto(LibraryManager.library, {
         } finally {
           URL.revokeObjectURL(url);
         }
-        var node = new AudioWorkletNode(context, 'gorvald-output',
-                                        {numberOfInputs: 0, outputChannelCount: [1]});
+        // How many samples the worklet has left when it asks for the next
+        // block (a measuring page may set its own).
+        var lead = window['gorvaldAudioLead'] !== undefined ? window['gorvaldAudioLead'] : leadSamples;
+        var node = new AudioWorkletNode(context, 'gorvald-output', {
+          numberOfInputs: 0, outputChannelCount: [1],
+          processorOptions: {lead: lead, blockSamples: blockSamples, ringSamples: lead + 4 * blockSamples}});
         node.connect(context.destination);
         var a = {context: context, node: node, device: device, open: true, staging: 0};
         node.port.onmessage = function(e) {
           // A block has been played: it goes back full of the next samples.
           if (!a.open) return;
           var tap = window['gorvaldAudioTap'];
-          if (tap) tap(new Int16Array(e.data));
-          a.fill(e.data);
+          if (tap) tap(new Int16Array(e.data.block), e.data.short);
+          a.fill(e.data.block);
         };
         a.fill = function(buffer) {
           var samples = new Int16Array(buffer);
