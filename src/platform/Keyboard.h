@@ -37,6 +37,11 @@ struct TPadState {
     bool operator==(const TPadState&) const = default;
 };
 
+// A pad's stick counts as a direction once it is past half its travel: 16384
+// of the 32768 each way that the pads' interfaces report.
+constexpr int PadStickTravel = 32768;
+constexpr int PadStickHalfWay = PadStickTravel / 2;
+
 class TKeyboard {
 public:
     virtual ~TKeyboard() = default;

@@ -2,8 +2,7 @@
 
 namespace {
 
-// A stick counts as a direction once it is past half its travel (32768).
-constexpr Sint16 HalfWay = 16384;
+constexpr Sint16 HalfWay = PadStickHalfWay;
 
 bool Held(SDL_GameController* Pad, SDL_GameControllerButton Button) {
     return SDL_GameControllerGetButton(Pad, Button) != 0;

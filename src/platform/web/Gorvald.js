@@ -20,6 +20,8 @@ mergeInto(LibraryManager.library, {
     scratch: null,  // canvas for composing pictures
     pictures: {},   // decoded PNG handle -> ImageData
     nextPicture: 1,
+    touchSeen: false, // a touch, or a coarse pointer: the on-screen controls are drawn
+    fingers: {},      // touch identifier -> {control: 'pad' | 'jump' | 'full', bits}
 
     init: function() {
       Module['gorvaldRun'] = function() {
@@ -45,30 +47,46 @@ mergeInto(LibraryManager.library, {
       if (GW.audio) GW.closeAudio();
     },
 
-    // The desktop's virtual-key code of a key event, 0 for keys the game
-    // has no name for. Letters follow the layout; a layout without Latin
-    // letters falls back to where the key sits on a US keyboard.
-    virtualKey: function(e) {
-      var named = {
-        'Backspace': 0x08, 'Tab': 0x09, 'Enter': 0x0D, 'Shift': 0x10, 'Control': 0x11,
-        'Alt': 0x12, 'Escape': 0x1B, ' ': 0x20, 'Spacebar': 0x20, 'ArrowLeft': 0x25,
-        'ArrowUp': 0x26, 'ArrowRight': 0x27, 'ArrowDown': 0x28,
-      };
-      if (e.key in named) return named[e.key];
-      if (e.key.length === 1) {
-        var c = e.key.toUpperCase();
+    // The desktop's virtual-key codes (platform/Keyboard.h) of the keys the
+    // page knows by name; letters and digits are their upper-case character,
+    // F1 to F12 follow F1. The page must keep its own copy of the game's
+    // figures: tests/web/keys.test.mjs holds them equal.
+    keyCodes: {
+      'Backspace': 0x08, 'Tab': 0x09, 'Enter': 0x0D, 'Shift': 0x10, 'Control': 0x11,
+      'Alt': 0x12, 'Escape': 0x1B, ' ': 0x20, 'ArrowLeft': 0x25, 'ArrowUp': 0x26,
+      'ArrowRight': 0x27, 'ArrowDown': 0x28, 'F1': 0x70,
+    },
+    // The keys the game plays with (the page must not scroll or act on
+    // them), by the names above.
+    playKeys: ['Enter', 'Control', 'Escape', ' ', 'ArrowLeft', 'ArrowUp', 'ArrowRight',
+               'ArrowDown', 'A', 'D', 'S', 'W'],
+    // A pad's stick counts once past half-way (the axes run from -1 to 1).
+    stickHalfWay: 0.5,
+
+    // The virtual-key code of a key name ('Enter', 'a', 'F11'), 0 for keys
+    // the game has no name for.
+    keyCode: function(name) {
+      if (name === 'Spacebar') name = ' '; // older browsers' name
+      if (name in GW.keyCodes) return GW.keyCodes[name];
+      if (name.length === 1) {
+        var c = name.toUpperCase();
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c.charCodeAt(0);
       }
-      var m = /^F([1-9]|1[0-2])$/.exec(e.key);
-      if (m) return 0x70 + Number(m[1]) - 1;
-      m = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(e.code || '');
-      if (m) return (m[1] || m[2]).charCodeAt(0);
-      return 0;
+      var m = /^F([1-9]|1[0-2])$/.exec(name);
+      return m ? GW.keyCodes['F1'] + Number(m[1]) - 1 : 0;
     },
 
-    // Keys the game plays with: the page must not scroll or act on them.
+    // The code of a key event. Letters follow the layout; a layout without
+    // Latin letters falls back to where the key sits on a US keyboard.
+    virtualKey: function(e) {
+      var vk = GW.keyCode(e.key || '');
+      if (vk) return vk;
+      var m = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(e.code || '');
+      return m ? (m[1] || m[2]).charCodeAt(0) : 0;
+    },
+
     gameKey: function(vk) {
-      return [0x0D, 0x11, 0x1B, 0x20, 0x25, 0x26, 0x27, 0x28, 0x41, 0x44, 0x53, 0x57].indexOf(vk) >= 0;
+      return GW.playKeys.some(function(name) { return GW.keyCode(name) === vk; });
     },
 
     hasFocus: function() {
@@ -79,6 +97,8 @@ mergeInto(LibraryManager.library, {
       // Key-up events of keys let go elsewhere never reach us.
       GW.held = {};
       GW.swallowed = {};
+      GW.fingers = {};
+      GW.showFingers();
     },
 
     push: function(kind, key) {
@@ -121,6 +141,180 @@ mergeInto(LibraryManager.library, {
         else GW.push(1); // an expose
       });
       GW.listen(window, 'resize', function() { GW.push(2); }); // a resize
+      // A turned device: the picture follows at once, not at the next resize.
+      GW.listen(window, 'orientationchange', function() { GW.push(2); });
+      GW.listen(window, 'touchstart', function() { GW.seeTouch(); }, {passive: true});
+      GW.listen(document, 'fullscreenchange', function() {
+        Object.keys(GW.windows).forEach(function(id) { GW.layoutTouch(GW.windows[id]); });
+      });
+      if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) GW.seeTouch();
+    },
+
+    // The on-screen controls, for a device that touches: a direction pad, a
+    // jump button and a fullscreen button, each finger held by the control it
+    // came down on. Read with the pads (gorvald_pad_state), in the same bits.
+    touchBits: {left: 1, right: 2, up: 4, down: 8, jump: 16},
+
+    seeTouch: function() {
+      if (GW.touchSeen) return;
+      GW.touchSeen = true;
+      Object.keys(GW.windows).forEach(function(id) { GW.addTouch(GW.windows[id]); });
+    },
+
+    addTouch: function(w) {
+      if (!w.resizable || w.touch) return;
+      var make = function(name, text) {
+        var e = document.createElement('div');
+        e.className = 'gorvald-touch gorvald-' + name;
+        e.dataset.control = name;
+        var s = e.style;
+        s.position = 'absolute';
+        s.boxSizing = 'border-box';
+        s.display = 'flex';
+        s.alignItems = 'center';
+        s.justifyContent = 'center';
+        s.color = 'rgba(255, 255, 255, 0.8)';
+        s.font = 'bold 20px sans-serif';
+        s.border = '2px solid rgba(255, 255, 255, 0.5)';
+        s.userSelect = s.webkitUserSelect = 'none';
+        s.touchAction = 'none';
+        e.textContent = text;
+        w.frame.appendChild(e);
+        return e;
+      };
+      var pad = make('pad', '');
+      pad.style.borderRadius = '50%';
+      pad.arrows = {};
+      [['up', '\u25B2', '50%', '18%'], ['down', '\u25BC', '50%', '82%'],
+       ['left', '\u25C0', '18%', '50%'], ['right', '\u25B6', '82%', '50%']].forEach(function(a) {
+        var arrow = document.createElement('span');
+        arrow.textContent = a[1];
+        arrow.style.position = 'absolute';
+        arrow.style.left = a[2];
+        arrow.style.top = a[3];
+        arrow.style.transform = 'translate(-50%, -50%)';
+        pad.appendChild(arrow);
+        pad.arrows[a[0]] = arrow;
+      });
+      var jump = make('jump', 'JUMP');
+      jump.style.borderRadius = '50%';
+      var full = make('full', '');
+      full.style.borderRadius = '8px';
+      w.touch = {pad: pad, jump: jump, full: full};
+      var down = function(e) {
+        e.preventDefault(); // no scrolling, zooming or mouse events from these fingers
+        if (GW.audio) GW.resumeAudio();
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i];
+          GW.fingers[t.identifier] = {control: e.currentTarget.dataset.control, bits: 0};
+        }
+        move(e);
+      };
+      var move = function(e) {
+        e.preventDefault();
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i], f = GW.fingers[t.identifier];
+          if (!f) continue;
+          if (f.control === 'jump') f.bits = GW.touchBits.jump;
+          else if (f.control === 'pad') f.bits = GW.padDirection(pad, t.clientX, t.clientY);
+        }
+        GW.showFingers();
+      };
+      var up = function(e) {
+        e.preventDefault();
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i], f = GW.fingers[t.identifier];
+          delete GW.fingers[t.identifier];
+          // The browser allows fullscreen only in answer to a gesture: this one.
+          if (f && f.control === 'full' && e.type === 'touchend') {
+            if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+            else document.documentElement.requestFullscreen().catch(function() {});
+          }
+        }
+        GW.showFingers();
+      };
+      [pad, jump, full].forEach(function(e) {
+        e.addEventListener('touchstart', down, {passive: false});
+        e.addEventListener('touchmove', move, {passive: false});
+        e.addEventListener('touchend', up, {passive: false});
+        e.addEventListener('touchcancel', up, {passive: false});
+      });
+      GW.layoutTouch(w);
+    },
+
+    // The direction of a finger at (x, y) on the pad: by the larger of its
+    // offsets from the middle, none within the middle's small dead zone. A
+    // finger sliding round the pad turns without lifting.
+    padDirection: function(pad, x, y) {
+      var r = pad.getBoundingClientRect();
+      var dx = x - (r.left + r.width / 2), dy = y - (r.top + r.height / 2);
+      if (Math.hypot(dx, dy) < r.width * 0.12) return 0;
+      var b = GW.touchBits;
+      if (Math.abs(dx) > Math.abs(dy)) return dx < 0 ? b.left : b.right;
+      return dy < 0 ? b.up : b.down;
+    },
+
+    heldByFingers: function() {
+      var bits = 0;
+      Object.keys(GW.fingers).forEach(function(id) { bits |= GW.fingers[id].bits; });
+      return bits;
+    },
+
+    showFingers: function() {
+      var bits = GW.heldByFingers(), lit = 'rgba(255, 255, 255, 0.35)';
+      Object.keys(GW.windows).forEach(function(id) {
+        var t = GW.windows[id].touch;
+        if (!t) return;
+        t.jump.style.background = bits & GW.touchBits.jump ? lit : t.jump.idle;
+        Object.keys(t.pad.arrows).forEach(function(name) {
+          t.pad.arrows[name].style.color = bits & GW.touchBits[name] ? '#fff' : '';
+        });
+      });
+    },
+
+    // The controls' places, in CSS pixels of the window's box: the pad at the
+    // bottom left, jump at the bottom right, fullscreen above jump; each in
+    // the letterbox bar where the bar has room for it, else over the
+    // picture's edge, and then see-through.
+    layoutTouch: function(w) {
+      var t = w.touch;
+      if (!t) return;
+      var width = w.frame.clientWidth, height = w.frame.clientHeight;
+      var p = w.picture || [0, 0, width, height]; // left, top, right, bottom
+      var size = Math.max(96, Math.min(180, Math.min(width, height) * 0.3));
+      var margin = size * 0.1;
+      // Along one side: centred in the bar before Low (or after High) when
+      // it fits, else Inset from that edge of the box.
+      var before = function(low, length) {
+        return low >= length + 2 * margin ? (low - length) / 2 : margin;
+      };
+      var after = function(high, extent, length) {
+        var bar = extent - high;
+        return bar >= length + 2 * margin ? high + (bar - length) / 2 : extent - length - margin;
+      };
+      var place = function(e, left, top, side) {
+        var over = left < p[2] && left + side > p[0] && top < p[3] && top + side > p[1];
+        e.idle = over ? 'rgba(255, 255, 255, 0.08)' : 'rgba(255, 255, 255, 0.15)';
+        var s = e.style;
+        s.left = left + 'px';
+        s.top = top + 'px';
+        s.width = s.height = side + 'px';
+        s.opacity = over ? '0.5' : '1';
+        s.background = e.idle;
+        s.display = 'flex';
+        return [left, top];
+      };
+      var padTop = after(p[3], height, size);
+      place(t.pad, before(p[0], size), padTop, size);
+      var jumpSide = size * 0.6;
+      var jump = place(t.jump, after(p[2], width, jumpSide), padTop + (size - jumpSide) / 2, jumpSide);
+      var fullSide = 44;
+      place(t.full, jump[0] + (jumpSide - fullSide) / 2, jump[1] - fullSide - margin, fullSide);
+      // Corners pointing out, or in while fullscreen.
+      t.full.innerHTML = '<svg viewBox="0 0 24 24" width="24" height="24"><path fill="none" ' +
+        'stroke="currentColor" stroke-width="2.5" d="' + (document.fullscreenElement ?
+          'M9 3v6H3M15 3v6h6M15 21v-6h6M9 21v-6H3' : 'M3 9V3h6M15 3h6v6M21 15v6h-6M9 21H3v-6') + '"/></svg>';
+      GW.showFingers();
     },
 
     // The drawable size of a window's canvas in device pixels.
@@ -283,8 +477,13 @@ mergeInto(LibraryManager.library, {
     frame.appendChild(canvas);
     document.body.appendChild(frame);
     var id = GW.nextId++;
-    var w = {frame: frame, canvas: canvas, ctx: ctx, queue: [], image: null, place: ''};
+    var w = {frame: frame, canvas: canvas, ctx: ctx, queue: [], image: null, place: '', whole: true,
+             resizable: !!resizable, picture: null, touch: null};
     GW.windows[id] = w;
+    frame.style.touchAction = 'none';
+    if (GW.touchSeen) GW.addTouch(w);
+    // A browser short of memory may drop the canvas's pixels.
+    canvas.addEventListener('contextrestored', function() { w.whole = true; });
     frame.addEventListener('click', function(e) {
       if (e.button === 0) w.queue.push([4, 0]); // a click
       GW.wake();
@@ -355,6 +554,8 @@ mergeInto(LibraryManager.library, {
       s.top = top / dpr + 'px';
       s.width = (right - left) / dpr + 'px';
       s.height = (bottom - top) / dpr + 'px';
+      w.picture = [left / dpr, top / dpr, right / dpr, bottom / dpr];
+      GW.layoutTouch(w);
     }
   },
 
@@ -402,24 +603,25 @@ mergeInto(LibraryManager.library, {
     return GW.held[vk] && GW.hasFocus() ? 1 : 0;
   },
 
-  // The game pads of the Gamepad API, every pad OR-ed together, as bits:
+  // The game pads of the Gamepad API and the fingers on the on-screen
+  // controls, all OR-ed together, as bits:
   // 1 left, 2 right, 4 up, 8 down, 16 jump (south or east button), 32 start.
   // Standard mapping: the d-pad is buttons 12 to 15, the left stick axes 0
   // and 1, counted past half-way.
   gorvald_pad_state__deps: ['$GW'],
   gorvald_pad_state: function() {
-    if (!GW.hasFocus() || !navigator.getGamepads) return 0;
-    var bits = 0;
-    var pads = navigator.getGamepads();
+    if (!GW.hasFocus()) return 0;
+    var bits = GW.heldByFingers();
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
     for (var i = 0; i < pads.length; i++) {
       var p = pads[i];
       if (!p || !p.connected) continue;
       var down = function(b) { return p.buttons[b] && p.buttons[b].pressed; };
-      var x = p.axes[0] || 0, y = p.axes[1] || 0;
-      if (down(14) || x < -0.5) bits |= 1;
-      if (down(15) || x > 0.5) bits |= 2;
-      if (down(12) || y < -0.5) bits |= 4;
-      if (down(13) || y > 0.5) bits |= 8;
+      var x = p.axes[0] || 0, y = p.axes[1] || 0, half = GW.stickHalfWay;
+      if (down(14) || x < -half) bits |= 1;
+      if (down(15) || x > half) bits |= 2;
+      if (down(12) || y < -half) bits |= 4;
+      if (down(13) || y > half) bits |= 8;
       if (down(0) || down(1)) bits |= 16;
       if (down(9)) bits |= 32;
     }

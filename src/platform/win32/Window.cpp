@@ -549,7 +549,7 @@ TPadState TWindow::PadState() const {
     const TImpl& I = *FImpl;
     TPadState Pad;
     if (!I.XInputGetState || !HasFocus()) return Pad;
-    constexpr SHORT HalfWay = 16384;
+    constexpr SHORT HalfWay = PadStickHalfWay;
     const ULONGLONG Now = GetTickCount64();
     for (DWORD Slot = 0; Slot < XUSER_MAX_COUNT; ++Slot) {
         if (!I.PadConnected[Slot] && Now < I.PadRetryAt[Slot]) continue;
