@@ -3,8 +3,8 @@
 // bars below the picture held upright and beside it held sideways, a tap
 // closing the splash, jump starting a game, a held direction walking the
 // player, a finger sliding round the pad turning it without lifting, and two
-// fingers at once (walk and jump: the jump is heard). First, without touch:
-// no controls at all.
+// fingers at once (walk and jump: the jump is heard), and over the picture's
+// edges where there are no bars. First, without touch: no controls at all.
 //   node touch.test.mjs SITE_FOLDER SCREENSHOT_FOLDER
 import {browser, fail, isPlay, isTitle, measure, outputFolder, run, Screens, serve, sleep,
         waitFor} from './lib.mjs';
@@ -193,6 +193,22 @@ run(async () => {
   await waitFor('the jump\'s sound', 5, () => page.evaluate((from) =>
     window.heard.slice(from).some((peak) => peak > 4000), blocksBefore));
   await shot('sideways-jumped');
+
+  // A tablet of the picture's own shape has no bars: the controls go over
+  // the picture's edges, see-through, still inside the page.
+  await page.setViewport({width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+                          isLandscape: true});
+  seen = await waitFor('the picture filling a 4:3 tablet', 5, async () => {
+    const b = await boxes(page);
+    return b.picture && Math.round(b.picture.width) === 1024 && b.controls.pad &&
+           b.controls.pad.bottom > 700 && b;
+  });
+  for (const [name, c] of Object.entries(seen.controls)) {
+    if (c.left < 0 || c.top < 0 || c.right > 1024 || c.bottom > 768) fail(`tablet: ${name} is not inside the page`);
+    if (!overlaps(c, seen.picture) || !(Number(c.opacity) < 1))
+      fail(`tablet: ${name} is not see-through over the picture (opacity ${c.opacity})`);
+  }
+  await shot('tablet');
 
   // The fullscreen button answers a tap (the browser may refuse headless;
   // it must not throw).
