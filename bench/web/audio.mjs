@@ -48,4 +48,4 @@ run(async () => {
   const elapsed = (Date.now() - started) / 60000;
   console.log(`lead ${lead === undefined ? 'as built' : lead} samples: ${last.short - start.short} render ` +
               `quanta ran short in ${elapsed.toFixed(1)} min (${last.blocks - start.blocks} blocks played)`);
-});
+}, minutes * 60 + 120);

@@ -256,7 +256,7 @@ mergeInto(LibraryManager.library, {
 
     heldByFingers: function() {
       var bits = 0;
-      Object.keys(GW.fingers).forEach(function(id) { bits |= GW.fingers[id].bits; });
+      for (var id in GW.fingers) bits |= GW.fingers[id].bits; // read each frame: no garbage
       return bits;
     },
 
