@@ -98,4 +98,4 @@ run(async () => {
   await page.keyboard.press('Enter', {delay: 60});
   await sleep(4000);
   await sample('playing 25 M');
-});
+}, 900);
