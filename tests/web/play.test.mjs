@@ -1,9 +1,11 @@
 // The game's page in headless Chromium, seen and heard as a player would: the
 // splash over the middle of the page, the title screen (silent), Enter for the
 // intro and play on 25 M, a held Right walking the player at about 135 px a
-// second, nothing moving while the page has no focus, a jump that rises and
-// is heard, a resize letterboxed at once, and Escape ending the game: the
-// canvases and the sound go, the page says so and can start it again.
+// second (the canvas then holding the very picture drawn, though only the
+// bands that changed are put), nothing moving while the page has no focus, a
+// jump that rises and is heard, a resize letterboxed at once, and Escape
+// ending the game: the canvases and the sound go, the page says so and can
+// start it again.
 //   node play.test.mjs SITE_FOLDER SCREENSHOT_FOLDER
 import {browser, fail, isIntro, isPlay, isTitle, measure, outputFolder, run, Screens, serve,
         sleep, waitFor} from './lib.mjs';
@@ -94,6 +96,18 @@ run(async () => {
   console.log(`walked from x ${from.x.toFixed(1)} to ${to.x.toFixed(1)}: ${speed.toFixed(1)} px/s`);
   if (!(speed > 115 && speed < 155)) fail(`the player walks at ${speed.toFixed(1)} px/s, not about 135`);
   await shot('walked');
+  // The canvas holds the whole picture after the bands that changed were
+  // put: compared pixel for pixel with the program's own, as it is shown.
+  const mismatch = await page.evaluate(() => new Promise((resolve) => {
+    window.gorvaldPresentTap = (canvas, image) => {
+      window.gorvaldPresentTap = null;
+      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let differ = 0;
+      for (let i = 0; i < shown.length; i++) differ += shown[i] !== image.data[i] ? 1 : 0;
+      resolve(differ);
+    };
+  }));
+  if (mismatch) fail(`the canvas differs from the picture in ${mismatch} bytes after play`);
   const prevented = await page.evaluate(() => window.prevented);
   if (!prevented.ArrowRight) fail('the page still handles ArrowRight itself');
 

@@ -544,6 +544,8 @@ mergeInto(LibraryManager.library, {
       for (var i = 0, r = rects >> 2; i < count; i++, r += 4)
         w.ctx.putImageData(w.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
     }
+    var tap = window['gorvaldPresentTap']; // a test's look at what the canvas now holds
+    if (tap) tap(canvas, w.image);
     // The rectangle is in device pixels; the page places in CSS pixels.
     var dpr = window.devicePixelRatio || 1;
     var place = left + ',' + top + ',' + right + ',' + bottom + ',' + dpr;
