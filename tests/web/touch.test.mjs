@@ -71,6 +71,23 @@ run(async () => {
     await page.close();
   }
 
+  // Under the browser's own rule for sound (no switch), the tap that closes
+  // the splash is the gesture that starts it.
+  {
+    const strict = await browser();
+    const page = await strict.newPage();
+    await page.setViewport(Upright);
+    await page.evaluateOnNewDocument(hearBlocks);
+    await page.goto(url);
+    await waitFor('the splash', 30, () => page.$$eval(Game, (all) => all.some((c) => c.width === 960)));
+    await sleep(500);
+    const before = await page.evaluate(() => window.heard.length);
+    if (before) fail(`${before} blocks of sound played before any gesture`);
+    await page.touchscreen.tap(195, 422);
+    await waitFor('the sound after a tap', 10, () => page.evaluate(() => window.heard.length > 10));
+    await strict.close();
+  }
+
   const page = await chromium.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
