@@ -17,8 +17,8 @@ namespace {
 // What the worklet has left to play when it asks for the next block: the
 // next block made starts playing that much later, after the three of the
 // owner's four buffers that wait. The ask goes through the page's main
-// thread, which may be drawing a frame, and Chromium renders its quanta in
-// bursts: a whole block is what keeps the worklet fed (see the README).
+// thread, which may be drawing a frame: less than a whole block left the
+// worklet short now and then (see the README).
 constexpr int WorkletLead = TAudioDevice::BufferSamples;
 // The blocks that circulate between the page and the worklet: one on its
 // way back while the other waits to be sent.
