@@ -119,7 +119,10 @@ wait_until 30 grab-title title_shown
 press Return
 wait_until 10 grab-intro intro_shown
 wait_until 15 grab-play play_shown
-python3 "$(dirname "$0")/xgrab.py" 120 >"$OUT/xgrab.out" &
+# Emptied here, not by the background job's redirection, which may come
+# after the wait below has read an earlier run's word.
+: >"$OUT/xgrab.out"
+python3 "$(dirname "$0")/xgrab.py" 120 >>"$OUT/xgrab.out" &
 grabber=$!
 deadline=$((SECONDS + 10))
 until grep -qs '^grabbed$' "$OUT/xgrab.out"; do

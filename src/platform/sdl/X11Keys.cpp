@@ -55,8 +55,11 @@ TX11Keys::TX11Keys(SDL_Window* Window) {
 }
 
 void TX11Keys::Notice(const SDL_SysWMmsg& Message) {
-    if (!FDisplay || Message.subsystem != SDL_SYSWM_X11) return;
-    const XEvent& E = Message.msg.x11.event;
+    if (FDisplay && Message.subsystem == SDL_SYSWM_X11) NoticeFocus(&Message.msg.x11.event);
+}
+
+void TX11Keys::NoticeFocus(const void* Event) {
+    const XEvent& E = *static_cast<const XEvent*>(Event);
     if ((E.type != FocusIn && E.type != FocusOut) || E.xfocus.window != FWindow) return;
     // As SDL: focus passing to or from a child window or the pointer's
     // window is no change for this one.
@@ -113,7 +116,20 @@ void TX11Keys::HoldBack() {
 }
 
 void TX11Keys::Refresh() {
-    if (FDisplay) XQueryKeymap(DisplayOf(FDisplay), reinterpret_cast<char*>(FKeys));
+    if (!FDisplay) return;
+    Display* D = DisplayOf(FDisplay);
+    XQueryKeymap(D, reinterpret_cast<char*>(FKeys));
+    // A grab that came before these keys has its focus event queued ahead of
+    // the answer, unread by SDL as yet: it counts now, or the keys typed to
+    // the grabbing client would drive this frame. SDL reads the events later
+    // and they count again, to the same end.
+    XEvent Event;
+    XCheckIfEvent(D, &Event, &NoticeQueuedFocus, reinterpret_cast<XPointer>(this));
+}
+
+Bool TX11Keys::NoticeQueuedFocus(Display*, XEvent* Event, XPointer Keys) {
+    reinterpret_cast<TX11Keys*>(Keys)->NoticeFocus(Event);
+    return False;
 }
 
 std::optional<bool> TX11Keys::Held(int VirtualKey) const {

@@ -45,6 +45,10 @@ public:
 
 private:
     void SelectKeys(bool On);
+    // Event is an XEvent; a grab's focus events change FTakenElsewhere.
+    void NoticeFocus(const void* Event);
+    // Notices each focus event queued, taking none.
+    static int NoticeQueuedFocus(struct _XDisplay*, union _XEvent* Event, char* Keys);
 
     void* FDisplay = nullptr; // the X display connection SDL opened
     unsigned long FWindow = 0;
