@@ -3,6 +3,8 @@
 # it: its name and version, its dependencies (the shared libraries found by
 # dpkg-shlibdeps, and the font by hand), the files it holds, and that the
 # program unpacked from it into a scratch root starts far enough to speak.
+# The package of a cross build (build-arm64/) is for its processor, and its
+# program starts under qemu-user.
 #   scripts/check-deb.sh [BUILD_DIR]     (build/ by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,10 +40,20 @@ unexpected=$(grep -Ev '^\./(usr/.*)?$' <<<"$contents" || true)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
+program=$root/usr/bin/gorvald
+# The package's architecture is its program's processor.
+case $(file -b "$program") in
+*x86-64*) arch=amd64 run=() ;;
+*"ARM aarch64"*) arch=arm64 run=(cmake/run-aarch64.sh) ;;
+*) fail "usr/bin/gorvald is for no processor this check knows: $(file -b "$program")" ;;
+esac
+[ "$(dpkg --print-architecture)" != "$arch" ] || run=()
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] ||
+    fail "its architecture is $(dpkg-deb -f "$deb" Architecture), its program's $arch"
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 # With no display the unpacked program must say so and end with status 1.
 status=0
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$root/usr/bin/gorvald" 2>&1) ||
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "${run[@]}" "$program" 2>&1) ||
     status=$?
 [ "$status" -eq 1 ] && grep -q '^gorvald: cannot open a window: ' <<<"$out" ||
     fail "the unpacked program, with no display, gave status $status: $out"

@@ -9,6 +9,9 @@
 #                           sources, Wine to run the tests, NSIS for the
 #                           installer, and the virtual X server and tools the
 #                           tests under Wine use
+#   scripts/deps.sh arm64   the cross toolchain for 64-bit ARM Linux, the
+#                           libraries for arm64 (the architecture is added to
+#                           dpkg first) and qemu-user to run the unit tests
 # Several at once: scripts/deps.sh test web windows
 set -euo pipefail
 
@@ -24,7 +27,15 @@ web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodej
 windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
                   xvfb xauth xdotool x11-utils imagemagick sox openbox)
 
+# pkgconf:arm64 brings aarch64-linux-gnu-pkg-config, which finds the arm64
+# libraries; dpkg-dev and file make the .deb as for the build machine, and
+# scripts/check-deb.sh validates its menu entry.
+arm64_packages=(cmake ninja-build crossbuild-essential-arm64 qemu-user pkgconf:arm64
+                libsdl2-dev:arm64 libx11-dev:arm64 libcairo2-dev:arm64 libgtest-dev:arm64
+                libgmock-dev:arm64 fonts-dejavu-core file dpkg-dev desktop-file-utils)
+
 wanted=()
+add_arm64=0
 for mode in "${@:-build}"; do
     case "$mode" in
     build) wanted+=("${build_packages[@]}") ;;
@@ -35,8 +46,12 @@ for mode in "${@:-build}"; do
         command -v npm >/dev/null || wanted+=(npm)
         ;;
     windows) wanted+=("${windows_packages[@]}") ;;
+    arm64)
+        wanted+=("${arm64_packages[@]}")
+        dpkg --print-foreign-architectures | grep -qx arm64 || add_arm64=1
+        ;;
     *)
-        echo "usage: $0 [build|test|web|windows]..." >&2
+        echo "usage: $0 [build|test|web|windows|arm64]..." >&2
         exit 2
         ;;
     esac
@@ -54,5 +69,6 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+[ $add_arm64 -eq 0 ] || "${sudo[@]}" dpkg --add-architecture arm64
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
