@@ -5,6 +5,41 @@
 #include <SDL.h>
 #include <algorithm>
 
+namespace {
+
+// Without a sound card ALSA's default device does not open, and alsa-lib
+// prints why on stderr (eight lines) before SDL gives up and the game plays
+// silent. Its messages are held back while SDL starts and opens a device;
+// afterwards alsa-lib reports as usual. The library is the one SDL already
+// uses, found by name, so nothing links it here; without it nothing changes.
+class TQuietAlsa {
+public:
+    TQuietAlsa() : FLibrary(SDL_LoadObject("libasound.so.2")) {
+        if (FLibrary == nullptr) return;
+        FSetHandler =
+            reinterpret_cast<TSetHandler>(SDL_LoadFunction(FLibrary, "snd_lib_error_set_handler"));
+        if (FSetHandler != nullptr) FSetHandler(&Ignore);
+    }
+    TQuietAlsa(const TQuietAlsa&) = delete;
+    TQuietAlsa& operator=(const TQuietAlsa&) = delete;
+    ~TQuietAlsa() {
+        if (FSetHandler != nullptr) FSetHandler(nullptr); // alsa-lib's own again
+        if (FLibrary != nullptr) SDL_UnloadObject(FLibrary);
+    }
+
+private:
+    // alsa-lib's snd_lib_error_handler_t and snd_lib_error_set_handler.
+    using THandler = void (*)(const char* File, int Line, const char* Function, int Error,
+                              const char* Format, ...);
+    using TSetHandler = int (*)(THandler);
+    static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* FLibrary;
+    TSetHandler FSetHandler = nullptr;
+};
+
+} // namespace
+
 // SDL pulls the owner's buffers in turn through a TBufferRotation.
 struct TAudioDevice::TImpl {
     SDL_AudioDeviceID Device = 0; // 0 when closed
@@ -32,6 +67,7 @@ TAudioDevice::~TAudioDevice() {
 
 bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
     Close();
+    const TQuietAlsa Quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
 
     TImpl& I = *FImpl;
