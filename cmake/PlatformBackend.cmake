@@ -59,10 +59,13 @@ elseif(GORVALD_BACKEND STREQUAL web)
     "-sEXPORTED_RUNTIME_METHODS=[callMain]")
   # Asyncify instruments every function that makes an indirect call, in case
   # the call waits: the drawing (through TCanvas), the synthesiser (through
-  # its gate) and the presentation never do. Each program names those it holds
-  # (binaryen warns of names it does not find).
+  # its gate) and the presentation never do. Each program names those it holds,
+  # as they are after binaryen's inlining (the synthesiser's fill is then
+  # inside TAudioStream::Refill); a name that matches no function fails the
+  # link (cmake/web-link.sh), so the lists follow renamed code.
   set(GORVALD_ASYNCIFY_REMOVE
-      "Draw*,TSynth::*,TAudioStream::Refill*,GorvaldAudioFill,TWindow::Present*,TForm1::PresentFrame*,TForm1::Paint*")
+      "Draw*,TAudioStream::Refill*,GorvaldAudioFill,TWindow::Present*,TForm1::PresentFrame*,TForm1::Paint*")
+  set(CMAKE_CXX_LINKER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/web-link.sh)
   set_property(TARGET gorvald_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${GORVALD_WEB_LIBRARY})
   # Every program that opens a window or a sound links gorvald_web; the rooms
   # themselves do not need it.
