@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Gorvald needs that are not installed yet.
-#   scripts/deps.sh build   the compiler, CMake and the libraries
+#   scripts/deps.sh play    what building the game alone needs: the compiler,
+#                           CMake and the game's libraries
+#   scripts/deps.sh build   the above, GoogleTest and Google Benchmark for the
+#                           tests and benchmarks, and what the .deb needs
 #   scripts/deps.sh test    the above, and what the tests and benchmarks use
 #                           (clang for the second compiler's build)
 #   scripts/deps.sh web     the web build (emscripten) and its tests in Chromium
@@ -15,10 +18,11 @@
 # Several at once: scripts/deps.sh test web windows
 set -euo pipefail
 
-# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb;
 # libx11-dev because the keyboard is asked of the X server itself.
-build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libcairo2-dev
-                fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev)
+play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libcairo2-dev
+               fonts-dejavu-core)
+# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb.
+build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev)
 # python3 (with libxtst6, which xdotool brings) floods the X server with keys.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
                appstream openbox)
@@ -38,6 +42,7 @@ wanted=()
 add_arm64=0
 for mode in "${@:-build}"; do
     case "$mode" in
+    play) wanted+=("${play_packages[@]}") ;;
     build) wanted+=("${build_packages[@]}") ;;
     test) wanted+=("${build_packages[@]}" "${test_packages[@]}") ;;
     web)
@@ -51,7 +56,7 @@ for mode in "${@:-build}"; do
         dpkg --print-foreign-architectures | grep -qx arm64 || add_arm64=1
         ;;
     *)
-        echo "usage: $0 [build|test|web|windows|arm64]..." >&2
+        echo "usage: $0 [play|build|test|web|windows|arm64]..." >&2
         exit 2
         ;;
     esac
