@@ -62,11 +62,19 @@ for mode in "${@:-build}"; do
     esac
 done
 
+# Whether package $1 is installed: NAME:ARCH for that architecture, a bare
+# NAME for the machine's own (or all). With arm64 added, dpkg-query answers
+# for libsdl2-dev:arm64 when asked for libsdl2-dev.
+installed() {
+    local name=${1%%:*} arch=${1#*:}
+    [ "$arch" != "$1" ] || arch=$(dpkg --print-architecture)
+    dpkg-query -W -f='${Status} ${Architecture}\n' "$name" 2>/dev/null |
+        grep -Eqx "install ok installed ($arch|all)"
+}
+
 missing=()
 for package in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
+    installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
