@@ -42,6 +42,9 @@ public:
     std::int64_t range(std::size_t Index = 0) const { return FRanges.at(Index); }
     std::int64_t iterations() const { return FIterations; }
     void SetLabel(const std::string& ALabel) { FLabel = ALabel; }
+    // Time between the two is not counted.
+    void PauseTiming() { FPausedAt = std::chrono::steady_clock::now(); }
+    void ResumeTiming() { FPaused += std::chrono::steady_clock::now() - FPausedAt; }
     void SkipWithError(const char* Message) {
         FError = Message ? Message : "error";
         FLeft = 0;
@@ -57,6 +60,7 @@ public:
     TIterator begin() {
         FLeft = FError.empty() ? FIterations : 0;
         FStart = std::chrono::steady_clock::now();
+        FPaused = {};
         return {this};
     }
     TIterator end() { return {this}; }
@@ -76,7 +80,8 @@ private:
         }
         if (FSeconds == 0)
             FSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart - FPaused)
+                    .count();
         return false;
     }
 
@@ -84,6 +89,8 @@ private:
     std::int64_t FIterations;
     std::int64_t FLeft = 0;
     std::chrono::steady_clock::time_point FStart;
+    std::chrono::steady_clock::time_point FPausedAt;
+    std::chrono::steady_clock::duration FPaused{};
     double FSeconds = 0;
     std::string FError;
     std::string FLabel;
