@@ -18,6 +18,7 @@ TEST(LetterboxRect, FitsCentresAndRoundsEachSideHalvesToEven) {
         {1000, 768, {0, 9, 1000, 759}},   {1280, 1024, {0, 32, 1280, 992}},
         {1366, 768, {171, 0, 1195, 768}}, {1025, 768, {0, 0, 1024, 768}},
         {1027, 768, {2, 0, 1026, 768}},   {1023, 767, {0, 0, 1023, 767}},
+        {1001, 800, {0, 25, 1001, 775}},  {1001, 801, {0, 25, 1001, 776}},
     };
     for (const TRow& Row : Rows) {
         const std::optional<TRect> Rect = LetterboxRect(Row.W, Row.H);

@@ -2,7 +2,8 @@
 # Fullscreen under a window manager (openbox): F11 fills the 1280 x 1024
 # screen with the picture letterboxed at scale 1.25 (bars of 32 rows), F11
 # again gives back the 1024 x 768 window in its place; Alt+Enter does the same
-# and starts no game; Escape still ends the program while fullscreen.
+# and starts no game, in a burst of pointer moves and after a key flood as
+# well; Escape still ends the program while fullscreen.
 . "$(dirname "$0")/lib.sh"
 
 trap 'stop_game; kill ${WM_PID:-} 2>/dev/null || true' EXIT
@@ -51,6 +52,23 @@ for chord in F11 alt+Return; do
     wait_until 10 "windowed-$chord" windowed_title
     [ "$(window_position "$WID")" = "$place" ] || fail "$chord: back at $(window_position "$WID"), not $place"
 done
+
+# F11 in a burst of pointer moves over the window: no key flood, the key
+# counts. (Back only once the burst is over: the keys held are read again when
+# the queue runs dry.) Then after a key flood: key events come back.
+FLOOD=$(dirname "$0")/xflood.py
+xdotool mousemove --window "$WID" 500 400
+python3 "$FLOOD" 3 motion &
+flood=$!
+sleep 1
+focus_game
+xdotool key F11
+wait_geometry 1280x1024
+wait "$flood"
+xdotool key F11
+wait_geometry 1024x768
+python3 "$FLOOD" 2 x
+sleep 1
 
 focus_game
 xdotool key F11

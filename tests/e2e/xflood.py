@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Floods the X server with key events through XTest, as fast as it can, for
 the seconds given (a press and a release of the key named, 1000 to a flush).
-Prints how many it sent. Needs only the X11 and XTest runtime libraries."""
+Named "motion", it sends pointer moves instead (one pixel right and back, 1000
+to a flush and a flush every 20 ms, as a burst of moves that SDL reads as they
+come), where the pointer is. Prints how many it sent. Needs only the
+X11 and XTest runtime libraries."""
 import ctypes
 import sys
 import time
@@ -18,11 +21,18 @@ x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeRelativeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                              ctypes.c_ulong]
 display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("xflood: cannot open the display")
-code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(key))
-fake = xtst.XTestFakeKeyEvent
+if key == b"motion":
+    def fake(display, _code, there, _delay):
+        xtst.XTestFakeRelativeMotionEvent(display, 1 if there else -1, 0, 0)
+    code = None
+else:
+    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(key))
+    fake = xtst.XTestFakeKeyEvent
 sent = 0
 end = time.monotonic() + seconds
 while time.monotonic() < end:
@@ -31,5 +41,7 @@ while time.monotonic() < end:
         fake(display, code, 0, 0)
     sent += 1000
     x11.XFlush(display)
+    if code is None:
+        time.sleep(0.02)
 x11.XCloseDisplay(display)
-print(f"{sent} key events in {seconds:g} s, {sent / seconds:.0f} a second")
+print(f"{sent} {'pointer' if code is None else 'key'} events in {seconds:g} s, {sent / seconds:.0f} a second")

@@ -137,6 +137,15 @@ TEST_P(PlayerAtBothRates, ALongFallLandsOnTheFirstSurfaceReached) {
     ASSERT_GT(Frames, 0);
     EXPECT_TRUE(World.FPAlive);
     EXPECT_EQ(World.FPY, 705);
+
+    // Dropped at rest from any height below the reach of that floor's soles:
+    // each lands on the bottom girder, however the last frame straddles it.
+    for (int Height = 1; Height < 130 - 10; ++Height) {
+        StandAt(500, 705 - Height);
+        World.FPOnGround = false;
+        ASSERT_GT(RunUntil([&] { return World.FPOnGround; }, 200, Dt), 0) << Height;
+        EXPECT_EQ(World.FPY, 705) << "dropped from " << Height << " px";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, PlayerAtBothRates, ::testing::Values(Fast, Slow));

@@ -47,6 +47,13 @@ bool Contains(const char* Text, const char* Word) {
 
 } // namespace
 
+bool NamesSoftwareRasteriser(const char* RendererName) {
+    // Mesa's rasterisers, Microsoft's and Apple's: lower case here.
+    for (const char* Software : {"llvmpipe", "softpipe", "swrast", "software", "gdi generic"})
+        if (Contains(RendererName, Software)) return true;
+    return false;
+}
+
 bool DrawsInSoftware(SDL_Renderer* Renderer) {
     SDL_RendererInfo Info;
     if (SDL_GetRendererInfo(Renderer, &Info) != 0) return false;
@@ -56,11 +63,7 @@ bool DrawsInSoftware(SDL_Renderer* Renderer) {
     const auto GetString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
     if (!GetString) return false;
     const char* Name = reinterpret_cast<const char*>(GetString(GL_RENDERER));
-    if (!Name) return false;
-    // Mesa's rasterisers, Microsoft's and Apple's: lower case here.
-    for (const char* Software : {"llvmpipe", "softpipe", "swrast", "software", "gdi generic"})
-        if (Contains(Name, Software)) return true;
-    return false;
+    return Name && NamesSoftwareRasteriser(Name);
 }
 
 bool SurfaceFormatUsable(Uint32 Format) {

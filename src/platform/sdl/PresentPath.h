@@ -29,6 +29,9 @@ bool WithoutDirectRendering(SDL_Window* Window);
 // renderer, while its context is current.
 bool DrawsInSoftware(SDL_Renderer* Renderer);
 
+// True when an OpenGL renderer string, in any case, names one of those.
+bool NamesSoftwareRasteriser(const char* RendererName);
+
 // True for the window-surface formats TNearestScaler writes: 32-bit xRGB, or
 // ARGB with the alpha made opaque.
 bool SurfaceFormatUsable(Uint32 Format);

@@ -4,6 +4,7 @@
 
 #include "ScaledPicture.h"
 #include "platform/EventLoop.h"
+#include "platform/sdl/PresentPath.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -140,6 +141,58 @@ TEST(Window, AskedForTheTexturePathItUsesSdlsRenderer) {
     EXPECT_EQ(Back[10 * 1280 + 600] & 0xFFFFFF, 0u) << "bar above";
     EXPECT_EQ(Back[1000 * 1280 + 600] & 0xFFFFFF, 0u) << "bar below";
     EXPECT_EQ(Back[(32 + 500) * 1280 + 640] & 0xFFFFFF, NamedPixel(512, 400) & 0xFFFFFF);
+}
+
+TEST(Window, OnlyRendererNamesOfSoftwareRasterisersTakeThePictureOffTheTexturePath) {
+    struct TName {
+        const char* Name;
+        bool Software;
+    };
+    const TName Names[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"GDI Generic", true},
+        {"Apple Software Renderer", true},
+        {"Mesa DRI swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const TName& N : Names)
+        EXPECT_EQ(NamesSoftwareRasteriser(N.Name), N.Software) << N.Name;
+}
+
+TEST(Window, ASideStretchedBeyondTheLimitIsShrunkBackAndNothingIsShownMeanwhile) {
+    // Without a window manager nothing holds the window to its maximum size.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TWindowOptions O = Options(640, 480);
+    O.Title = "stretched";
+    TWindow Window(O);
+    ASSERT_TRUE(Window.IsOpen()) << TWindow::LastError();
+    SDL_Window* Sdl = SdlWindowTitled("stretched");
+    ASSERT_NE(Sdl, nullptr);
+    SDL_SetWindowMaximumSize(Sdl, 32767, 32767);
+    struct TStretch {
+        int Width, Height, BackWidth, BackHeight;
+    };
+    for (const TStretch& S : {TStretch{8193, 600, 8192, 600}, TStretch{600, 9000, 600, 8192},
+                              TStretch{8192, 8192, 8192, 8192}}) {
+        SDL_SetWindowSize(Sdl, S.Width, S.Height);
+        const bool Beyond = S.Width != S.BackWidth || S.Height != S.BackHeight;
+        if (Beyond) {
+            EXPECT_EQ(Window.OutputSize(), (TSize{})) << S.Width << " x " << S.Height;
+        }
+        TWindowEvent Event;
+        while (Window.PollEvent(Event)) {
+        }
+        int Width = 0, Height = 0;
+        SDL_GetWindowSize(Sdl, &Width, &Height);
+        EXPECT_EQ((TSize{Width, Height}), (TSize{S.BackWidth, S.BackHeight}))
+            << S.Width << " x " << S.Height;
+        EXPECT_EQ(Window.OutputSize(), (TSize{S.BackWidth, S.BackHeight}));
+    }
 }
 
 TEST(Window, FullscreenHidesThePointerAndLeavingGivesItBack) {
