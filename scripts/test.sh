@@ -20,28 +20,13 @@ stage() {
     echo "== $name: $((SECONDS - start)) s"
 }
 
-asan_tests() {
-    cmake --preset asan >/dev/null
-    cmake --build --preset asan
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
-}
-tsan_tests() {
-    cmake --preset tsan >/dev/null
-    cmake --build --preset tsan --target sound_tests
-    ctest --preset tsan
-}
-clang_tests() {
-    cmake --preset clang >/dev/null
-    cmake --build --preset clang
-    ctest --preset clang
-}
-
 stage "packages" scripts/deps.sh test web windows
 stage "release build: unit and end-to-end tests" cmake --workflow --preset default
 stage "the Debian package of the release build" scripts/check-deb.sh build
-stage "AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak run" asan_tests
-stage "ThreadSanitizer: sound tests" tsan_tests
-stage "clang++: unit tests" clang_tests
+stage "AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak run" \
+    cmake --workflow --preset asan
+stage "ThreadSanitizer: sound tests" cmake --workflow --preset tsan
+stage "clang++: unit tests" cmake --workflow --preset clang
 stage "web build: the page in headless Chromium" cmake --workflow --preset web
 stage "Windows (mingw-w64): unit, end-to-end and package tests under Wine, then the packages" \
     cmake --workflow --preset windows
