@@ -8,12 +8,14 @@
 // nothing of the system shows through this header.
 #pragma once
 
+#include "base/SampleRate.h"
+
 #include <cstdint>
 #include <memory>
 
 class TAudioDevice {
 public:
-    static constexpr int SampleRate = 22050;
+    static constexpr int SampleRate = AudioSampleRate;
     static constexpr int BufferSamples = 512;
     static constexpr int BufferCount = 4;
     using TBuffers = std::int16_t[BufferCount][BufferSamples];

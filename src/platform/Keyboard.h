@@ -42,6 +42,11 @@ struct TPadState {
 constexpr int PadStickTravel = 32768;
 constexpr int PadStickHalfWay = PadStickTravel / 2;
 
+// Which way a stick's axis points: -1, +1, or 0 until it is past half-way.
+constexpr int StickDirection(int Axis) {
+    return Axis < -PadStickHalfWay ? -1 : Axis > PadStickHalfWay ? +1 : 0;
+}
+
 class TKeyboard {
 public:
     virtual ~TKeyboard() = default;

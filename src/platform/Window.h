@@ -15,6 +15,11 @@
 #include <cstdint>
 #include <memory>
 
+// Beyond this a side is no window of ours (an 8K screen is 7680 x 4320), and
+// its picture would outgrow what a window system carries in one piece: a
+// window is kept within it, and nothing is presented while it is larger.
+constexpr int MaxWindowSide = 8192;
+
 struct TWindowOptions {
     const char* Title = "";
     int Width = 640; // client size in points; more pixels on a high-DPI screen

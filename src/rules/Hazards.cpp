@@ -35,16 +35,15 @@ constexpr double BarrelReach = 16;
 constexpr double LadderZoneX = 5;
 constexpr double LadderZoneY = 8;
 constexpr double LadderChance = 0.028;
-constexpr double OilDrumMinY = 685;
-constexpr double OilDrumMaxX = 185;
-constexpr double OilFireX = 195;
-constexpr double OilFireY = 706;
+// The stage's oil drum takes a barrel that reaches its mouth, from the drum's
+// foot point: lower than this above it, left of this right of it. A blue one
+// comes out as a fireball beside the drum.
+constexpr double OilDrumMouthAbove = 24, OilDrumMouthRight = 30;
+constexpr double OilFireRight = 40, OilFireAbove = 3;
 // Below the picture nothing can catch a falling barrel any more.
 constexpr double PictureBottom = PictureHeight;
 
 constexpr double TrayReach = 16;
-constexpr double TrayMinX = 130;
-constexpr double TrayMaxX = 894;
 
 constexpr double FireballReach = 18;
 constexpr double FireballMinX = 195;
@@ -53,11 +52,9 @@ constexpr double FireballBob = 2.5;
 
 constexpr double SpringGravity = 680;
 constexpr double SpringFloor = 215;
-constexpr double SpringBounceVY = -295;
 constexpr double SpringFloorEndX = 620;
 
 constexpr double BlueBarrelShare = 0.25;
-constexpr double ThrowOffsetX = 42;
 constexpr double SpringThrowLift = 10;
 
 bool Found(double Surface) {
@@ -130,8 +127,12 @@ TMoveResult MoveBarrel(TWorld& W, THazard& H, double R, double Dt) {
         }
     }
 
-    if (H.Y > OilDrumMinY && H.X < OilDrumMaxX) {
-        if (H.Kind == hkBlueBarrel) W.SpawnHazard(hkFireball, +1, OilFireX, OilFireY);
+    const TStageTraits& Stage = W.StageTraits();
+    if (Stage.OilDrum && H.Y > Stage.OilDrumY - OilDrumMouthAbove &&
+        H.X < Stage.OilDrumX + OilDrumMouthRight) {
+        if (H.Kind == hkBlueBarrel)
+            W.SpawnHazard(hkFireball, +1, Stage.OilDrumX + OilFireRight,
+                          Stage.OilDrumY - OilFireAbove);
         H.Active = false;
         return mrTakenByOilDrum;
     }
@@ -152,7 +153,7 @@ void MoveTray(TWorld& W, THazard& H, double Dt) {
         H.Y = Surface;
     else
         H.Active = false;
-    if (H.X < TrayMinX || H.X > TrayMaxX) H.Active = false;
+    if (H.X < PlayLeft || H.X > PlayRight) H.Active = false;
 }
 
 void MoveFireball(TWorld& W, THazard& H, double Dt) {
@@ -175,7 +176,7 @@ void MoveSpring(THazard& H, double Dt) {
     H.Y += H.VY * Dt;
     if (H.X < SpringFloorEndX && H.Y >= SpringFloor && H.VY > 0) {
         H.Y = SpringFloor;
-        H.VY = SpringBounceVY;
+        H.VY = SpringHopVY;
     }
     if (H.Y > PictureBottom) H.Active = false;
 }

@@ -14,7 +14,6 @@ constexpr double ClimbSpeed = 105;
 constexpr double JumpSpeed = 285;
 constexpr double Gravity = 720;
 constexpr double BeltPush = 55;
-constexpr double LeftLimit = 130, RightLimit = 894;
 constexpr double FallOutY = 748;
 constexpr double SurfaceReach = 14;
 
@@ -112,7 +111,7 @@ void TGame::Walk() {
 }
 
 void TGame::FallAndLand(double Dt) {
-    FWorld.FPX = std::clamp(FWorld.FPX + FWorld.FPVX * Dt, LeftLimit, RightLimit);
+    FWorld.FPX = std::clamp(FWorld.FPX + FWorld.FPVX * Dt, PlayLeft, PlayRight);
     const double FromY = FWorld.FPY;
     FWorld.FPVY += Gravity * Dt;
     FWorld.FPY += FWorld.FPVY * Dt;

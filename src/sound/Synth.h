@@ -6,6 +6,8 @@
 // the world.
 #pragma once
 
+#include "base/SampleRate.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -29,7 +31,7 @@ class TSynth {
 public:
     using THammerGate = bool (*)(const void* Context);
 
-    static constexpr int SampleRate = 22050;
+    static constexpr int SampleRate = AudioSampleRate;
     // Sample magnitude of the loudest possible output (0.95 clip x 28000 scale).
     static constexpr int PeakSample = 26600;
 

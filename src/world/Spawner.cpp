@@ -39,7 +39,7 @@ void TWorld::SpawnHazard(std::uint8_t Kind, int Dir, double X, double Y) {
     case hkSpring:
         // A spring is always thrown rightwards, away from the ape.
         H->VX = SpringSpeed(FLoop);
-        H->VY = -295;
+        H->VY = SpringHopVY;
         break;
     default:
         H->VX = 0;

@@ -62,8 +62,7 @@ constexpr TLadderRow Ladders0[] = {
 };
 constexpr TPoint Gorvald0 = {220, 195};
 constexpr TPoint Hammers0[] = {{175, 525}, {820, 335}};
-// The first barrel leaves the ape's hands like every later throw.
-constexpr THazardRow Hazards0[] = {{hkBarrel, Gorvald0.X + 42, Gorvald0.Y, +1}};
+constexpr THazardRow Hazards0[] = {{hkBarrel, Gorvald0.X + ThrowOffsetX, Gorvald0.Y, +1}};
 static_assert(std::size(Girders0) == 7 && std::size(Ladders0) == 9);
 
 // 50 M: flat levels, the belts of 580 and 330 carry towards the middle gap.

@@ -101,6 +101,15 @@ constexpr double FireballSpeed(int Loop) {
 constexpr double SpringSpeed(int Loop) { // always rightwards
     return 14 * Loop + 111;
 }
+// A spring leaves the ape's hands, and every floor it lands on, hopping at this.
+constexpr double SpringHopVY = -295;
+
+// Where a throw leaves the ape: its hands, right of its foot point. The first
+// barrel of 25 M starts there like every later one.
+constexpr double ThrowOffsetX = 42;
+
+// The play area's sides: the player stops at them, a tray leaves there.
+constexpr double PlayLeft = 130, PlayRight = 894;
 
 // The sentinel of FindSurface: no surface. Callers compare with NoSurfaceLimit.
 constexpr double NoSurface = 1e9;

@@ -23,9 +23,9 @@ protected:
         World.FScore = 0;
         World.FLives = 3;
         World.FGameTime = 0;
-        World.FGorvaldThrowTimer = 0;
+        World.FGorvaldThrowTimer = 1e9; // no throws
         World.FRandom.Seed(1);
-        World.FStageIdx = 1; // no throws, no rivets
+        World.FStageIdx = 0; // the oil drum of 25 M at (155, 709), no rivets
         World.FVelkaX = 5000;
         World.FVelkaY = 5000;
         ClimbAt(60, 100); // parked off the field
@@ -208,6 +208,32 @@ TEST_F(HazardsTest, OilDrumTurnsOnlyBlueBarrelsIntoOneFireball) {
         EXPECT_DOUBLE_EQ(F.Y, 706);
         EXPECT_DOUBLE_EQ(F.VX, 65);
         EXPECT_EQ(F.Dir, +1);
+    }
+}
+
+TEST_F(HazardsTest, TheOilDrumTakesBarrelsWhereItsStageStandsIt) {
+    // 50 M's drum stands in the gap of its second floor; 75 M has none at all.
+    struct TCase {
+        int Stage;
+        double X, Y;
+        bool Taken;
+        double FireX, FireY;
+    };
+    for (const TCase& C : {TCase{1, 545, 580, true, 552, 577}, TCase{2, 20, 700, false, 0, 0}}) {
+        SetUp();
+        World.FStageIdx = C.Stage;
+        World.AddGirder(0, C.Y, 900, C.Y, 0);
+        // Slot 0 free again before the frame: a fireball made there stays put.
+        THazard& Filler = Spawn(hkSpring, +1, 600, 100);
+        THazard& B = Spawn(hkBlueBarrel, -1, C.X, C.Y);
+        Filler.Active = false;
+        Frame(0.05);
+        EXPECT_EQ(B.Active, !C.Taken) << "stage " << C.Stage;
+        if (!C.Taken) continue;
+        const THazard& F = World.FHazards[0];
+        EXPECT_EQ(F.Kind, hkFireball);
+        EXPECT_DOUBLE_EQ(F.X, C.FireX);
+        EXPECT_DOUBLE_EQ(F.Y, C.FireY);
     }
 }
 

@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr Sint16 HalfWay = PadStickHalfWay;
-
 bool Held(SDL_GameController* Pad, SDL_GameControllerButton Button) {
     return SDL_GameControllerGetButton(Pad, Button) != 0;
 }
@@ -62,10 +60,10 @@ TPadState TPads::State() const {
         if (!Pad || !SDL_GameControllerGetAttached(Pad)) continue;
         const Sint16 X = SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTX);
         const Sint16 Y = SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTY); // down is +
-        State.Left |= Held(Pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || X < -HalfWay;
-        State.Right |= Held(Pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || X > HalfWay;
-        State.Up |= Held(Pad, SDL_CONTROLLER_BUTTON_DPAD_UP) || Y < -HalfWay;
-        State.Down |= Held(Pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || Y > HalfWay;
+        State.Left |= Held(Pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || StickDirection(X) < 0;
+        State.Right |= Held(Pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || StickDirection(X) > 0;
+        State.Up |= Held(Pad, SDL_CONTROLLER_BUTTON_DPAD_UP) || StickDirection(Y) < 0;
+        State.Down |= Held(Pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || StickDirection(Y) > 0;
         // A and B are the south and east buttons, whichever way round a pad
         // labels them.
         State.Jump |= Held(Pad, SDL_CONTROLLER_BUTTON_A) || Held(Pad, SDL_CONTROLLER_BUTTON_B);

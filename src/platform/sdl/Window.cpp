@@ -65,24 +65,20 @@ bool Held(const Uint8* State, SDL_Keycode Key) {
     return Code != SDL_SCANCODE_UNKNOWN && State[Code] != 0;
 }
 
-// Is any key code of the virtual key held?
-bool VirtualKeyHeld(const Uint8* State, int VirtualKey) {
+// Calls Each(Key) for each key code of the virtual key.
+template <typename TEach>
+void ForEachKeyOf(int VirtualKey, TEach&& Each) {
     for (const TKeyName& Name : KeyNames)
-        if (Name.VirtualKey == VirtualKey && Held(State, Name.Key)) return true;
+        if (Name.VirtualKey == VirtualKey) Each(Name.Key);
     for (const TKeyRange& Range : KeyRanges) {
         const int Offset = VirtualKey - Range.FirstVirtualKey;
-        if (Offset >= 0 && Offset <= Range.Last - Range.First)
-            return Held(State, Range.First + Offset);
+        if (Offset >= 0 && Offset <= Range.Last - Range.First) Each(Range.First + Offset);
     }
-    return false;
 }
 
-// Beyond this a side is no window of ours (an 8K screen is 7680 x 4320). X
-// allows 32767, but a picture of that size outgrows the X request that would
-// carry it and xcb aborts the program. Nothing is presented while a window is
-// larger, and it is shrunk back.
-constexpr int MaxWindowSide = 8192;
-
+// X allows 32767 a side, but a picture of that size outgrows the X request
+// that would carry it and xcb aborts the program: a larger window is shrunk
+// back.
 bool Oversize(int Width, int Height) {
     return Width > MaxWindowSide || Height > MaxWindowSide;
 }
@@ -394,8 +390,17 @@ bool TWindow::KeyDown(int VirtualKey) const {
                             : VirtualKey == vkShift   ? KMOD_SHIFT
                                                       : KMOD_NONE;
     if ((I.PressModifiers & Modifier) != 0) return true;
-    if (const std::optional<bool> Held = I.X11Keys->Held(VirtualKey)) return *Held;
-    return VirtualKeyHeld(SDL_GetKeyboardState(nullptr), VirtualKey);
+    // The X server's keys where it knows any of them, else SDL's state.
+    std::optional<bool> Down;
+    ForEachKeyOf(VirtualKey, [&](SDL_Keycode Key) {
+        if (const std::optional<bool> X11Held = I.X11Keys->Held(Key))
+            Down = Down.value_or(false) || *X11Held;
+    });
+    if (Down) return *Down;
+    const Uint8* State = SDL_GetKeyboardState(nullptr);
+    ForEachKeyOf(VirtualKey,
+                 [&](SDL_Keycode Key) { Down = Down.value_or(false) || Held(State, Key); });
+    return Down.value_or(false);
 }
 
 bool TWindow::IsOpen() const {

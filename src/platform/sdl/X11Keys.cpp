@@ -1,7 +1,6 @@
 #include "platform/sdl/X11Keys.h"
 
 #include "platform/EventLoop.h"
-#include "platform/Keyboard.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -16,22 +15,29 @@ Display* DisplayOf(void* Handle) {
     return static_cast<Display*>(Handle);
 }
 
-// The X key symbols of each virtual key; letters, digits and F1 to F12 follow
-// as ranges, as for SDL's own key codes.
+// The X key symbol of an SDL key code: printable ones are the same Latin-1
+// character, Backspace, Tab, Return and Escape the same control character in
+// X's function-key page; the rest by name. NoSymbol for any other.
 struct TKeySym {
-    int VirtualKey;
+    SDL_Keycode Key;
     KeySym Sym;
 };
-constexpr TKeySym KeySyms[] = {
-    {vkBack, XK_BackSpace},    {vkTab, XK_Tab},
-    {vkReturn, XK_Return},     {vkReturn, XK_KP_Enter},
-    {vkShift, XK_Shift_L},     {vkShift, XK_Shift_R},
-    {vkControl, XK_Control_L}, {vkControl, XK_Control_R},
-    {vkMenu, XK_Alt_L},        {vkMenu, XK_Alt_R},
-    {vkEscape, XK_Escape},     {vkSpace, XK_space},
-    {vkLeft, XK_Left},         {vkUp, XK_Up},
-    {vkRight, XK_Right},       {vkDown, XK_Down},
+constexpr TKeySym NamedKeySyms[] = {
+    {SDLK_KP_ENTER, XK_KP_Enter}, {SDLK_LSHIFT, XK_Shift_L},  {SDLK_RSHIFT, XK_Shift_R},
+    {SDLK_LCTRL, XK_Control_L},   {SDLK_RCTRL, XK_Control_R}, {SDLK_LALT, XK_Alt_L},
+    {SDLK_RALT, XK_Alt_R},        {SDLK_LEFT, XK_Left},       {SDLK_UP, XK_Up},
+    {SDLK_RIGHT, XK_Right},       {SDLK_DOWN, XK_Down},
 };
+
+KeySym KeySymOf(SDL_Keycode Key) {
+    if (Key >= SDLK_SPACE && Key <= SDLK_z) return static_cast<KeySym>(Key);
+    if (Key == SDLK_BACKSPACE || Key == SDLK_TAB || Key == SDLK_RETURN || Key == SDLK_ESCAPE)
+        return 0xFF00 | static_cast<KeySym>(Key);
+    if (Key >= SDLK_F1 && Key <= SDLK_F12) return XK_F1 + static_cast<KeySym>(Key - SDLK_F1);
+    for (const TKeySym& Named : NamedKeySyms)
+        if (Named.Key == Key) return Named.Sym;
+    return NoSymbol;
+}
 
 // Counts the key events of the queue and takes none of them.
 Bool CountKeyEvent(Display*, XEvent* Event, XPointer Count) {
@@ -132,24 +138,12 @@ Bool TX11Keys::NoticeQueuedFocus(Display*, XEvent* Event, XPointer Keys) {
     return False;
 }
 
-std::optional<bool> TX11Keys::Held(int VirtualKey) const {
+std::optional<bool> TX11Keys::Held(std::int32_t SdlKey) const {
     if (!FDisplay) return std::nullopt;
-    Display* D = DisplayOf(FDisplay);
-    bool Known = false;
-    const auto Down = [&](KeySym Sym) {
-        const KeyCode Code = XKeysymToKeycode(D, Sym);
-        if (Code == 0) return false;
-        Known = true;
-        return (FKeys[Code / 8] >> (Code % 8) & 1) != 0;
-    };
-    bool Result = false;
-    for (const TKeySym& Key : KeySyms)
-        if (Key.VirtualKey == VirtualKey) Result = Down(Key.Sym) || Result;
-    if (VirtualKey >= 'A' && VirtualKey <= 'Z') Result = Down(XK_a + (VirtualKey - 'A'));
-    if (VirtualKey >= '0' && VirtualKey <= '9') Result = Down(XK_0 + (VirtualKey - '0'));
-    if (VirtualKey >= vkF1 && VirtualKey < vkF1 + 12) Result = Down(XK_F1 + (VirtualKey - vkF1));
-    if (!Known) return std::nullopt;
-    return Result;
+    const KeySym Sym = KeySymOf(SdlKey);
+    const KeyCode Code = Sym == NoSymbol ? 0 : XKeysymToKeycode(DisplayOf(FDisplay), Sym);
+    if (Code == 0) return std::nullopt;
+    return (FKeys[Code / 8] >> (Code % 8) & 1) != 0;
 }
 
 #else
@@ -160,7 +154,7 @@ bool TX11Keys::HoldBackFlood() {
 }
 void TX11Keys::HoldBack() {}
 void TX11Keys::Refresh() {}
-std::optional<bool> TX11Keys::Held(int) const {
+std::optional<bool> TX11Keys::Held(std::int32_t) const {
     return std::nullopt;
 }
 void TX11Keys::Notice(const SDL_SysWMmsg&) {}

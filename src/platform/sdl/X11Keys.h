@@ -15,6 +15,7 @@
 // are watched here too, and the keyboard counts as taken until the grab ends.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 struct SDL_Window;
@@ -35,9 +36,9 @@ public:
     void HoldBack();
     // Reads which keys are held now.
     void Refresh();
-    // Whether any key of the virtual key is held as of the last Refresh;
+    // Whether the key of an SDL key code is held as of the last Refresh;
     // nothing when the current layout has no such key.
-    std::optional<bool> Held(int VirtualKey) const;
+    std::optional<bool> Held(std::int32_t SdlKey) const;
     // Each window system event SDL reads, as it reads it.
     void Notice(const SDL_SysWMmsg& Message);
     // Whether another client holds the keyboard grabbed from this window.

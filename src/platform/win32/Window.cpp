@@ -13,10 +13,7 @@ namespace {
 
 constexpr wchar_t WindowClassName[] = L"GorvaldWindow";
 
-// Beyond this a side is no window of ours (an 8K screen is 7680 x 4320), and
-// its screen buffer would be a DIB section of gigabytes: the window is kept
-// within it, and nothing is presented while it is larger.
-constexpr int MaxWindowSide = 8192;
+// A window beyond MaxWindowSide would have a screen buffer of gigabytes.
 
 // The virtual keys the game knows by name; our codes are the desktop's own.
 int VirtualKeyFromWin32(WPARAM Key) {
@@ -549,7 +546,6 @@ TPadState TWindow::PadState() const {
     const TImpl& I = *FImpl;
     TPadState Pad;
     if (!I.XInputGetState || !HasFocus()) return Pad;
-    constexpr SHORT HalfWay = PadStickHalfWay;
     const ULONGLONG Now = GetTickCount64();
     for (DWORD Slot = 0; Slot < XUSER_MAX_COUNT; ++Slot) {
         if (!I.PadConnected[Slot] && Now < I.PadRetryAt[Slot]) continue;
@@ -560,10 +556,11 @@ TPadState TWindow::PadState() const {
             continue;
         }
         const XINPUT_GAMEPAD& G = State.Gamepad;
-        Pad.Left |= (G.wButtons & XINPUT_GAMEPAD_DPAD_LEFT) || G.sThumbLX <= -HalfWay;
-        Pad.Right |= (G.wButtons & XINPUT_GAMEPAD_DPAD_RIGHT) || G.sThumbLX >= HalfWay;
-        Pad.Up |= (G.wButtons & XINPUT_GAMEPAD_DPAD_UP) || G.sThumbLY >= HalfWay;
-        Pad.Down |= (G.wButtons & XINPUT_GAMEPAD_DPAD_DOWN) || G.sThumbLY <= -HalfWay;
+        Pad.Left |= (G.wButtons & XINPUT_GAMEPAD_DPAD_LEFT) || StickDirection(G.sThumbLX) < 0;
+        Pad.Right |= (G.wButtons & XINPUT_GAMEPAD_DPAD_RIGHT) || StickDirection(G.sThumbLX) > 0;
+        Pad.Up |= (G.wButtons & XINPUT_GAMEPAD_DPAD_UP) ||
+                  StickDirection(G.sThumbLY) > 0; // up is positive
+        Pad.Down |= (G.wButtons & XINPUT_GAMEPAD_DPAD_DOWN) || StickDirection(G.sThumbLY) < 0;
         Pad.Jump |= (G.wButtons & (XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_B)) != 0;
         Pad.Start |= (G.wButtons & XINPUT_GAMEPAD_START) != 0;
     }
