@@ -2,132 +2,62 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-struct TGirderCase {
-    double X1, Y1, X2, Y2;
-    int Conveyor;
-};
-struct TLadderCase {
-    double X, Top, Bottom;
-    bool Moving;
-};
-struct THazardCase {
-    THazardKind Kind;
-    double X, Y, VX;
-};
 struct TXY {
     double X, Y;
 };
+struct THazardCase {
+    THazardKind Kind;
+    double VX; // in loop 1
+};
 
+// What a player sees of each stage at its start: how many of each piece, the
+// hazards it starts with, where the ape and the captive stand, and when the
+// first throw comes. Where each piece lies is left to the properties below.
 struct TStageCase {
     const char* Name;
-    std::vector<TGirderCase> Girders;
-    std::vector<TLadderCase> Ladders;
-    std::vector<TXY> Lifts; // all 75 wide, 230..695; Dir from x: 335 rises, 595 sinks
-    std::vector<TXY> Hammers;
-    std::vector<THazardCase> Hazards; // VX in loop 1
+    int Girders, Belts, Ladders, MovingLadders, Lifts, Hammers;
+    std::vector<THazardCase> Hazards;
     TXY Gorvald, Velka;
     double ThrowTimer; // -1: untouched
 };
 
-const std::vector<TStageCase>& StageCases() {
-    static const std::vector<TStageCase> Cases = {
-        {"25 M",
-         {{120, 710, 904, 682, 0},
-          {120, 580, 845, 610, 0},
-          {180, 505, 904, 475, 0},
-          {120, 375, 845, 405, 0},
-          {180, 300, 904, 270, 0},
-          {120, 195, 760, 195, 0},
-          {390, 125, 570, 125, 0}},
-         {{790, 608, 686, false},
-          {230, 503, 585, false},
-          {510, 491, 596, false},
-          {790, 403, 480, false},
-          {420, 387, 495, false},
-          {230, 298, 380, false},
-          {690, 279, 398, false},
-          {720, 195, 278, false},
-          {535, 125, 195, false}},
-         {},
-         {{175, 525}, {820, 335}},
-         {{hkBarrel, 262, 195, 95}},
-         {220, 195},
-         {440, 125},
-         2.4},
-        {"50 M",
-         {{120, 705, 904, 705, 0},
-          {120, 580, 470, 580, +1},
-          {554, 580, 904, 580, -1},
-          {120, 455, 904, 455, -1},
-          {120, 330, 480, 330, +1},
-          {544, 330, 904, 330, -1},
-          {120, 205, 904, 205, 0},
-          {410, 130, 614, 130, 0}},
-         {{170, 580, 705, false},
-          {854, 580, 705, false},
-          {320, 455, 580, false},
-          {704, 455, 580, false},
-          {240, 205, 330, true},
-          {784, 205, 330, true},
-          {575, 130, 205, false}},
-         {},
-         {},
-         {{hkTray, 200, 580, 75},
-          {hkTray, 820, 580, -75},
-          {hkTray, 760, 455, -75},
-          {hkFireball, 512, 580, -65}},
-         {512, 205},
-         {460, 130},
-         -1},
-        {"75 M",
-         {{120, 705, 290, 705, 0},
-          {395, 570, 540, 570, 0},
-          {395, 420, 540, 420, 0},
-          {650, 640, 880, 620, 0},
-          {650, 490, 880, 470, 0},
-          {650, 340, 880, 320, 0},
-          {120, 215, 860, 215, 0},
-          {560, 135, 740, 135, 0}},
-         {{465, 420, 570, false},
-          {780, 475, 625, false},
-          {710, 332, 482, false},
-          {820, 215, 324, false},
-          {695, 135, 215, false}},
-         {{335, 650}, {335, 420}, {595, 280}, {595, 510}},
-         {},
-         {{hkFireball, 465, 570, 65}, {hkFireball, 760, 480, -65}},
-         {200, 215},
-         {615, 135},
-         2.4},
-        {"100 M",
-         {{120, 705, 904, 705, 0},
-          {145, 575, 879, 575, 0},
-          {170, 445, 854, 445, 0},
-          {195, 315, 829, 315, 0},
-          {220, 195, 804, 195, 0},
-          {410, 120, 614, 120, 0}},
-         {{165, 575, 705, false},
-          {859, 575, 705, false},
-          {512, 575, 705, false},
-          {195, 445, 575, false},
-          {829, 445, 575, false},
-          {225, 315, 445, false},
-          {799, 315, 445, false},
-          {512, 315, 445, false},
-          {255, 195, 315, false},
-          {769, 195, 315, false}},
-         {},
-         {{512, 390}},
-         {{hkFireball, 300, 575, 65}, {hkFireball, 740, 445, -65}},
-         {512, 195},
-         {512, 120},
-         -1},
-    };
-    return Cases;
+const TStageCase StageCases[] = {
+    {"25 M", 7, 0, 9, 0, 0, 2, {{hkBarrel, 95}}, {220, 195}, {440, 125}, 2.4},
+    {"50 M",
+     8,
+     5,
+     7,
+     2,
+     0,
+     0,
+     {{hkTray, 75}, {hkTray, -75}, {hkTray, -75}, {hkFireball, -65}},
+     {512, 205},
+     {460, 130},
+     -1},
+    {"75 M", 8, 0, 5, 0, 4, 0, {{hkFireball, 65}, {hkFireball, -65}}, {200, 215}, {615, 135}, 2.4},
+    {"100 M", 6, 0, 10, 0, 0, 1, {{hkFireball, 65}, {hkFireball, -65}}, {512, 195}, {512, 120}, -1},
+};
+static_assert(std::size(StageCases) == StageCount);
+
+// How far below Y, at X, the nearest girder surface lies (negative: above);
+// a large number where none is at or below Y - Above.
+double DropToGirder(const TWorld& World, double X, double Y, double Above = 0,
+                    const TGirder** Found = nullptr) {
+    double Best = 1e9;
+    for (const TGirder& G : World.FGirders) {
+        if (!G.Active || X < G.X1 || X > G.X2) continue;
+        const double Drop = TWorld::GirderYAt(G, X) - Y;
+        if (Drop >= -Above && Drop < Best) {
+            Best = Drop;
+            if (Found) *Found = &G;
+        }
+    }
+    return Best;
 }
 
 // A world whose every slot is active and holds junk, as after a long game.
@@ -175,72 +105,61 @@ void FillWithJunk(TWorld& World) {
 
 class StageLayout : public ::testing::TestWithParam<int> {};
 
-TEST_P(StageLayout, PlacesExactlyTheListedEntriesInSlotOrder) {
+// The first Count slots active, the rest free: a stage fills its arrays from
+// slot 0 up.
+template <class TRecords>
+bool FilledFromTheFirstSlot(const TRecords& Records, int Count) {
+    for (int I = 0; I < static_cast<int>(Records.size()); ++I)
+        if (Records[static_cast<std::size_t>(I)].Active != (I < Count)) return false;
+    return true;
+}
+
+TEST_P(StageLayout, PlacesItsPiecesFromTheFirstSlotUpAndResetsThePlayer) {
     const int StageIdx = GetParam();
-    const TStageCase& Case = StageCases()[StageIdx];
+    const TStageCase& Case = StageCases[StageIdx];
     TWorld World;
     FillWithJunk(World);
     World.BuildStage(StageIdx);
 
-    ASSERT_EQ(ActiveCount(World.FGirders), static_cast<int>(Case.Girders.size()));
-    for (std::size_t I = 0; I < Case.Girders.size(); ++I) {
-        const TGirder& G = World.FGirders[I];
-        const TGirderCase& E = Case.Girders[I];
-        SCOPED_TRACE(testing::Message() << "girder " << I);
-        EXPECT_TRUE(G.Active);
-        EXPECT_EQ(G.X1, E.X1);
-        EXPECT_EQ(G.Y1, E.Y1);
-        EXPECT_EQ(G.X2, E.X2);
-        EXPECT_EQ(G.Y2, E.Y2);
-        EXPECT_EQ(G.Conveyor, E.Conveyor);
-        EXPECT_EQ(G.GapLeft, -1);
-        EXPECT_EQ(G.GapRight, -1);
+    EXPECT_TRUE(FilledFromTheFirstSlot(World.FGirders, Case.Girders));
+    int Belts = 0;
+    for (const TGirder& G : World.FGirders) {
+        if (!G.Active) continue;
+        Belts += G.Conveyor != 0;
+        EXPECT_EQ(G.GapLeft, NoGap);
+        EXPECT_EQ(G.GapRight, NoGap);
     }
+    EXPECT_EQ(Belts, Case.Belts);
 
-    ASSERT_EQ(ActiveCount(World.FLadders), static_cast<int>(Case.Ladders.size()));
-    for (std::size_t I = 0; I < Case.Ladders.size(); ++I) {
-        const TLadder& L = World.FLadders[I];
-        const TLadderCase& E = Case.Ladders[I];
-        SCOPED_TRACE(testing::Message() << "ladder " << I);
-        EXPECT_TRUE(L.Active);
-        EXPECT_EQ(L.X, E.X);
-        EXPECT_EQ(L.Top, E.Top);
-        EXPECT_EQ(L.Bottom, E.Bottom);
-        EXPECT_EQ(L.Moving, E.Moving);
-        EXPECT_EQ(L.CurTop, E.Top);
+    EXPECT_TRUE(FilledFromTheFirstSlot(World.FLadders, Case.Ladders));
+    int Moving = 0;
+    for (const TLadder& L : World.FLadders) {
+        if (!L.Active) continue;
+        Moving += L.Moving;
+        EXPECT_EQ(L.CurTop, L.Top);
     }
+    EXPECT_EQ(Moving, Case.MovingLadders);
 
-    ASSERT_EQ(ActiveCount(World.FElevators), static_cast<int>(Case.Lifts.size()));
-    for (std::size_t I = 0; I < Case.Lifts.size(); ++I) {
-        const TElevator& L = World.FElevators[I];
-        SCOPED_TRACE(testing::Message() << "lift " << I);
-        EXPECT_TRUE(L.Active);
-        EXPECT_EQ(L.X, Case.Lifts[I].X);
-        EXPECT_EQ(L.Y, Case.Lifts[I].Y);
+    // Two shafts: at 335 the lifts rise, at 595 they sink, over the same span.
+    EXPECT_TRUE(FilledFromTheFirstSlot(World.FElevators, Case.Lifts));
+    for (const TElevator& L : World.FElevators) {
+        if (!L.Active) continue;
         EXPECT_EQ(L.Width, 75);
         EXPECT_EQ(L.YTop, 230);
         EXPECT_EQ(L.YBottom, 695);
+        EXPECT_TRUE(L.X == 335 || L.X == 595) << L.X;
         EXPECT_EQ(L.Dir, L.X == 335 ? -1 : +1);
+        EXPECT_TRUE(L.Y >= L.YTop && L.Y <= L.YBottom) << L.Y;
     }
 
-    ASSERT_EQ(ActiveCount(World.FItems), static_cast<int>(Case.Hammers.size()));
-    for (std::size_t I = 0; I < Case.Hammers.size(); ++I) {
-        EXPECT_TRUE(World.FItems[I].Active);
-        EXPECT_EQ(World.FItems[I].X, Case.Hammers[I].X);
-        EXPECT_EQ(World.FItems[I].Y, Case.Hammers[I].Y);
-    }
-
-    ASSERT_EQ(ActiveCount(World.FHazards), static_cast<int>(Case.Hazards.size()));
+    EXPECT_TRUE(FilledFromTheFirstSlot(World.FItems, Case.Hammers));
+    ASSERT_TRUE(FilledFromTheFirstSlot(World.FHazards, static_cast<int>(Case.Hazards.size())));
     for (std::size_t I = 0; I < Case.Hazards.size(); ++I) {
         const THazard& H = World.FHazards[I];
-        const THazardCase& E = Case.Hazards[I];
         SCOPED_TRACE(testing::Message() << "hazard " << I);
-        EXPECT_TRUE(H.Active);
-        EXPECT_EQ(H.Kind, E.Kind);
-        EXPECT_EQ(H.X, E.X);
-        EXPECT_EQ(H.Y, E.Y);
-        EXPECT_EQ(H.VX, E.VX);
-        EXPECT_EQ(H.Dir, E.VX > 0 ? +1 : -1);
+        EXPECT_EQ(H.Kind, Case.Hazards[I].Kind);
+        EXPECT_EQ(H.VX, Case.Hazards[I].VX);
+        EXPECT_EQ(H.Dir, H.VX > 0 ? +1 : -1);
         EXPECT_FALSE(H.OnLadder);
         EXPECT_FALSE(H.Scored);
     }
@@ -268,6 +187,73 @@ TEST_P(StageLayout, PlacesExactlyTheListedEntriesInSlotOrder) {
     EXPECT_EQ(World.FBonusAccum, 0);
     EXPECT_FALSE(World.FGorvaldFalling);
     EXPECT_EQ(World.FGorvaldFallY, 0);
+}
+
+TEST_P(StageLayout, EveryLadderJoinsTwoGirders) {
+    // Each end at most 4 px above a girder at the ladder (the margin a climb
+    // keeps beyond either end), and never inside one.
+    TWorld World;
+    World.BuildStage(GetParam());
+    for (const TLadder& L : World.FLadders) {
+        if (!L.Active) continue;
+        SCOPED_TRACE(testing::Message()
+                     << "ladder at " << L.X << ", " << L.Top << ".." << L.Bottom);
+        const TGirder *Upper = nullptr, *Lower = nullptr;
+        const double TopGap = DropToGirder(World, L.X, L.Top, 1, &Upper);
+        const double BottomGap = DropToGirder(World, L.X, L.Bottom, 1, &Lower);
+        EXPECT_LE(TopGap, 4);
+        EXPECT_LE(BottomGap, 4);
+        EXPECT_NE(Upper, Lower);
+        EXPECT_LT(L.Top, L.Bottom);
+    }
+}
+
+TEST_P(StageLayout, ThePlayerTheApeAndTheCaptiveStartOnGirders) {
+    TWorld World;
+    World.BuildStage(GetParam());
+    // The player's start on the bottom girder, or at most 2 px above it where
+    // that one slopes.
+    const double Start = DropToGirder(World, World.FPX, World.FPY, 0.5);
+    EXPECT_GE(Start, 0);
+    EXPECT_LE(Start, 2);
+    EXPECT_EQ(DropToGirder(World, World.FGorvaldX, World.FGorvaldY), 0) << "the ape";
+    EXPECT_EQ(DropToGirder(World, World.FVelkaX, World.FVelkaY), 0) << "the captive";
+    EXPECT_LT(World.FVelkaY, World.FGorvaldY) << "the captive stands above the ape";
+}
+
+TEST_P(StageLayout, EveryHammerHangsWithinAJumpsReachOfTheGirderBelowIt) {
+    // A jump rises 56 px, the hand is 14 px above the soles and reaches 24 px.
+    constexpr double JumpReach = 56 + 14 + 24;
+    TWorld World;
+    World.BuildStage(GetParam());
+    for (const TItem& Hammer : World.FItems) {
+        if (!Hammer.Active) continue;
+        const double Drop = DropToGirder(World, Hammer.X, Hammer.Y);
+        EXPECT_GT(Drop, 0) << Hammer.X << ", " << Hammer.Y;
+        EXPECT_LE(Drop, JumpReach) << Hammer.X << ", " << Hammer.Y;
+    }
+}
+
+TEST_P(StageLayout, TheStartingHazardsStandOnTheirGround) {
+    // Trays on belts and every other hazard on a girder; only the fireball of
+    // 50 M waits in the gap, where its oil drum stands.
+    TWorld World;
+    World.FStageIdx = GetParam();
+    World.BuildStage(GetParam());
+    const TStageTraits& Traits = World.StageTraits();
+    for (const THazard& H : World.FHazards) {
+        if (!H.Active) continue;
+        SCOPED_TRACE(testing::Message() << "hazard at " << H.X << ", " << H.Y);
+        int Belt = 0;
+        const double Surface = World.FindSurface(H.X, H.Y, 1, Belt);
+        if (H.Kind == hkFireball && Traits.OilDrum) {
+            EXPECT_EQ(Surface, NoSurface);
+            EXPECT_EQ(H.X, Traits.OilDrumX);
+            continue;
+        }
+        EXPECT_NEAR(Surface, H.Y, 1);
+        EXPECT_EQ(Belt != 0, H.Kind == hkTray);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStages, StageLayout, ::testing::Values(0, 1, 2, 3));
