@@ -120,6 +120,13 @@ TEST(NearestScaler, AnOpaqueMaskReachesBarsAndPictureAlike) {
     EXPECT_EQ(Target.At(5, 5), 0xFF000000u);
     EXPECT_EQ(Target.At(0, 32), 0xFF000000u | NamedPixel(0, 0));
     EXPECT_EQ(Target.At(1279, 991), 0xFF000000u | NamedPixel(1023, 767));
+
+    // At a scale of 1 too, where the pixels would otherwise be copied as they are.
+    TTarget Same(1024, 768);
+    Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Same.Data(), Same.StrideBytes(),
+                 1024, 768, {0, 0, 1024, 768}, 0xFF000000);
+    EXPECT_EQ(Same.At(0, 0), 0xFF000000u | NamedPixel(0, 0));
+    EXPECT_EQ(Same.At(1023, 767), 0xFF000000u | NamedPixel(1023, 767));
 }
 
 // A second picture: the named one with a few chunks of 16 pixels changed,

@@ -118,6 +118,17 @@ TEST(Window, WithOnlyTheProcessorToDrawThePictureGoesStraightIntoTheWindowSurfac
         EXPECT_EQ(ScaledPictureFault(static_cast<const std::uint32_t*>(Shown->pixels), Shown->pitch,
                                      Shown->w, Shown->h, {171, 0, 1195, 768}),
                   "");
+
+        // So too when a frame comes before the resize's event is read (a
+        // burst of events ahead of it): the new surface is filled whole.
+        SDL_SetWindowSize(Sdl, 1280, 1024);
+        Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, Dest, Unchanged);
+        Shown = SDL_GetWindowSurface(Sdl);
+        EXPECT_EQ(ScaledPictureFault(static_cast<const std::uint32_t*>(Shown->pixels), Shown->pitch,
+                                     Shown->w, Shown->h, Dest),
+                  "");
+        while (Window.PollEvent(Event)) {
+        }
     }
 }
 
