@@ -391,16 +391,16 @@ bool TWindow::KeyDown(int VirtualKey) const {
                                                       : KMOD_NONE;
     if ((I.PressModifiers & Modifier) != 0) return true;
     // The X server's keys where it knows any of them, else SDL's state.
-    std::optional<bool> Down;
+    std::optional<bool> X11Down;
     ForEachKeyOf(VirtualKey, [&](SDL_Keycode Key) {
         if (const std::optional<bool> X11Held = I.X11Keys->Held(Key))
-            Down = Down.value_or(false) || *X11Held;
+            X11Down = X11Down.value_or(false) || *X11Held;
     });
-    if (Down) return *Down;
+    if (X11Down) return *X11Down;
     const Uint8* State = SDL_GetKeyboardState(nullptr);
-    ForEachKeyOf(VirtualKey,
-                 [&](SDL_Keycode Key) { Down = Down.value_or(false) || Held(State, Key); });
-    return Down.value_or(false);
+    bool Down = false;
+    ForEachKeyOf(VirtualKey, [&](SDL_Keycode Key) { Down = Down || Held(State, Key); });
+    return Down;
 }
 
 bool TWindow::IsOpen() const {

@@ -13,8 +13,6 @@ namespace {
 
 constexpr wchar_t WindowClassName[] = L"GorvaldWindow";
 
-// A window beyond MaxWindowSide would have a screen buffer of gigabytes.
-
 // The virtual keys the game knows by name; our codes are the desktop's own.
 int VirtualKeyFromWin32(WPARAM Key) {
     switch (Key) {
@@ -497,6 +495,7 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
     TImpl& I = *FImpl;
     if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
     const TSize Client = OutputSize();
+    // Beyond the limit the screen buffer would be a DIB section of gigabytes.
     if (Client.Width <= 0 || Client.Height <= 0 || Client.Width > MaxWindowSide ||
         Client.Height > MaxWindowSide)
         return;
