@@ -1,5 +1,6 @@
 #include "support/GameFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -311,8 +312,15 @@ TEST_F(Player, AJumpPassesUpThroughAGirderAndLandsOnItComingDown) {
     StandAt(500, 705);
     World.AddGirder(440, 665, 560, 665, 0);
     Frame(Fast, {.Jump = true});
-    RunUntil([&] { return World.FPOnGround; }, 200, Fast);
+    double Top = World.FPY;
+    RunUntil(
+        [&] {
+            Top = std::min(Top, World.FPY);
+            return World.FPOnGround;
+        },
+        200, Fast);
     EXPECT_EQ(World.FPY, 665);
+    EXPECT_LT(Top, 665 - 10) << "it rises past the girder before it lands on it";
 }
 
 TEST_F(Player, FallingBelowThePlayAreaKills) {
