@@ -30,6 +30,13 @@ if(GORVALD_BACKEND STREQUAL sdl)
     target_link_libraries(gorvald_platform PRIVATE PkgConfig::X11)
     target_compile_definitions(gorvald_platform PRIVATE GORVALD_X11)
   endif()
+  # On Wayland the game's own shared-memory buffers show the picture where
+  # no graphics card draws (src/platform/sdl/WaylandBuffers.cpp).
+  pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
+  if(WAYLAND_CLIENT_FOUND)
+    target_link_libraries(gorvald_platform PRIVATE PkgConfig::WAYLAND_CLIENT)
+    target_compile_definitions(gorvald_platform PRIVATE GORVALD_WAYLAND)
+  endif()
 elseif(GORVALD_BACKEND STREQUAL web)
   # Chromium, Firefox and Safari have run WebAssembly's vector instructions
   # and bulk memory operations since 2021: the loops of the rasteriser and

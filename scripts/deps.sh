@@ -18,14 +18,16 @@
 # Several at once: scripts/deps.sh test web windows
 set -euo pipefail
 
-# libx11-dev because the keyboard is asked of the X server itself.
-play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libcairo2-dev
-               fonts-dejavu-core)
+# libx11-dev because the keyboard is asked of the X server itself,
+# libwayland-dev for the game's own buffers on Wayland.
+play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libwayland-dev
+               libcairo2-dev fonts-dejavu-core)
 # file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb.
 build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev)
-# python3 (with libxtst6, which xdotool brings) floods the X server with keys.
+# python3 (with libxtst6, which xdotool brings) floods the X server with keys;
+# sway (headless), grim and wtype run the Wayland test.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
-               appstream openbox)
+               appstream openbox sway grim wtype)
 web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
 
 windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis

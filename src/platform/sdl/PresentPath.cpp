@@ -13,6 +13,7 @@ std::optional<TPresentPath> AskedPresentPath() {
     const std::string_view Path(Asked);
     if (Path == "texture") return ppTexture;
     if (Path == "surface") return ppWindowSurface;
+    if (Path == "wayland") return ppWaylandBuffers;
     return std::nullopt;
 }
 

@@ -4,17 +4,21 @@
 // server), OpenGL runs on Mesa's software rasterisers, whose threads take more
 // of the machine than the game itself; then the window surface, scaled by
 // TNearestScaler on the main thread and sent by X11 shared memory, is far
-// lighter. Both show the same pixels.
+// lighter. On Wayland, where SDL has no window surface of its own, the game's
+// own shared-memory buffers take its place (WaylandBuffers.h). All show the
+// same pixels.
 #pragma once
 
 #include <SDL.h>
 #include <optional>
 
-enum TPresentPath : unsigned char { ppTexture, ppWindowSurface };
+enum TPresentPath : unsigned char { ppTexture, ppWindowSurface, ppWaylandBuffers };
+constexpr int PresentPathCount = 3;
 
-// The path asked for with GORVALD_PRESENT=texture or =surface, for tests and
-// measurements; none for any other value or none at all (then the window
-// decides).
+// The path asked for with GORVALD_PRESENT=texture, =surface or =wayland, for
+// tests and measurements; none for any other value or none at all (then the
+// window decides). A path asked for that cannot show leaves the choice to
+// the window.
 std::optional<TPresentPath> AskedPresentPath();
 
 // True when every OpenGL picture in this window would be drawn by the

@@ -4,6 +4,7 @@
 #include "platform/sdl/Pads.h"
 #include "platform/sdl/PresentPath.h"
 #include "platform/sdl/Video.h"
+#include "platform/sdl/WaylandBuffers.h"
 #include "platform/sdl/X11Keys.h"
 
 #include <SDL.h>
@@ -87,14 +88,20 @@ bool Oversize(int Width, int Height) {
 
 struct TWindow::TImpl {
     SDL_Window* Window = nullptr;
-    // The texture path (see PresentPath.h): none on the window-surface path.
+    // How the pictures are shown (see PresentPath.h), and the ways that were
+    // found unable to: a way that fails FailuresToGiveUp times in a row is
+    // left for the next that can show.
+    TPresentPath Path = ppTexture;
+    bool Unable[PresentPathCount] = {};
+    int FailuresInARow = 0;
+    static constexpr int FailuresToGiveUp = 5;
+    // The texture path: no renderer on the others.
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr; // made at the first Present, remade on a size change
     int TextureWidth = 0, TextureHeight = 0;
     // The window-surface path, and what its surface shows: a picture of this
     // size in this rectangle, so that the next needs only its changes copied.
     // Forgotten on anything that can spoil it (an exposure, a new size).
-    bool UseSurface = false;
     TNearestScaler Scaler;
     struct TShown {
         const SDL_Surface* Surface;
@@ -104,6 +111,8 @@ struct TWindow::TImpl {
     };
     std::optional<TShown> Shown;
     std::vector<SDL_Rect> UpdateRects;
+    // The Wayland path: made with every window on Wayland that offers wl_shm.
+    std::unique_ptr<TWaylandBuffers> Wayland;
     std::optional<TPads> Pads; // only where the options asked for them
     std::uint32_t WindowId = 0;
     bool VideoStarted = false;
@@ -117,43 +126,95 @@ struct TWindow::TImpl {
     static int SDLCALL WatchKeyFlood(void* Data, SDL_Event* E);
     // SDL reads the window system's events: at once, or waiting for one.
     void Pump(bool Wait);
-    // Picks the path; false when neither can show anything.
+    // Picks the path; false when none can show anything.
     bool StartPresenting();
-    void PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+    bool Begin(TPresentPath Way);
+    void EndTexture();
+    // Counts a present that showed nothing; after too many in a row, the
+    // next way that can show.
+    void Failed();
+    void ForgetShown();
+    bool PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                           const TRect& Dest, const TPictureChanges& Changes);
+    bool PresentTexture(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                        const TRect& Dest);
 };
+
+bool TWindow::TImpl::Begin(TPresentPath Way) {
+    if (Unable[Way]) return false;
+    switch (Way) {
+    case ppTexture:
+        // No vertical sync: a frame runs whenever the loop is idle.
+        if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, 0);
+        if (!Renderer) return false;
+        break;
+    case ppWindowSurface:
+        if (!SurfaceFormatUsable(SDL_GetWindowPixelFormat(Window))) return false;
+        EndTexture();
+        // Otherwise SDL would send the window surface through a renderer of
+        // its own, on the same software rasteriser.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        break;
+    case ppWaylandBuffers:
+        if (!Wayland) return false;
+        EndTexture();
+        break;
+    }
+    Path = Way;
+    FailuresInARow = 0;
+    ForgetShown();
+    return true;
+}
+
+void TWindow::TImpl::EndTexture() {
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    Texture = nullptr;
+    Renderer = nullptr;
+}
 
 bool TWindow::TImpl::StartPresenting() {
     const std::optional<TPresentPath> Asked = AskedPresentPath();
-    const bool SurfaceUsable = SurfaceFormatUsable(SDL_GetWindowPixelFormat(Window));
-    // Asking X first keeps OpenGL (and with it Mesa's threads and tens of
-    // megabytes) out of the process where only the processor could draw.
-    UseSurface =
-        SurfaceUsable && (Asked ? *Asked == ppWindowSurface : WithoutDirectRendering(Window));
-    if (!UseSurface) {
-        // No vertical sync: a frame runs whenever the loop is idle.
-        Renderer = SDL_CreateRenderer(Window, -1, 0);
-        if (Renderer && !Asked && SurfaceUsable && DrawsInSoftware(Renderer)) {
-            SDL_DestroyRenderer(Renderer);
-            Renderer = nullptr;
-        }
-        UseSurface = !Renderer && SurfaceUsable;
+    Wayland = TWaylandBuffers::Create(Window);
+    // The processor's own way of this window system.
+    const TPresentPath Own = Wayland ? ppWaylandBuffers : ppWindowSurface;
+    if (Asked && Begin(*Asked)) return true;
+    // Asking the window system first keeps OpenGL (and with it Mesa's threads
+    // and tens of megabytes) out of the process where only the processor
+    // could draw.
+    const bool InSoftware = Wayland ? !Wayland->DirectRendering() : WithoutDirectRendering(Window);
+    if (InSoftware && Begin(Own)) return true;
+    if (Begin(ppTexture)) {
+        if (DrawsInSoftware(Renderer)) Begin(Own); // which ends the renderer if it can start
+        return true;
     }
-    // Otherwise SDL would send the window surface through a renderer of its
-    // own, on the same software rasteriser.
-    if (UseSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return Renderer || UseSurface;
+    return Begin(Own) || Begin(ppWindowSurface);
 }
 
-void TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width,
+void TWindow::TImpl::Failed() {
+    if (++FailuresInARow < FailuresToGiveUp) return;
+    Unable[Path] = true;
+    for (TPresentPath Way : {ppWaylandBuffers, ppWindowSurface, ppTexture})
+        if (Begin(Way)) return;
+    // None can: go on trying the last.
+    Unable[Path] = false;
+    FailuresInARow = 0;
+}
+
+void TWindow::TImpl::ForgetShown() {
+    Shown.reset();
+    if (Wayland) Wayland->ForgetShown();
+}
+
+bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width,
                                       int Height, const TRect& Dest,
                                       const TPictureChanges& Changes) {
     // Made again by SDL only after a size change.
     SDL_Surface* Surface = SDL_GetWindowSurface(Window);
     const std::optional<TShown> Before = Shown;
     Shown.reset();
-    if (!Surface || !SurfaceFormatUsable(Surface->format->format)) return;
-    if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
+    if (!Surface || !SurfaceFormatUsable(Surface->format->format)) return false;
+    if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return false;
     const std::uint32_t Opaque =
         Surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u;
     const TShown Now{Surface, Surface->w, Surface->h, Width, Height, Dest};
@@ -170,8 +231,31 @@ void TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
     if (!UpdateRects.empty() &&
         SDL_UpdateWindowSurfaceRects(Window, UpdateRects.data(),
                                      static_cast<int>(UpdateRects.size())) != 0)
-        return;
+        return false;
     Shown = Now;
+    return true;
+}
+
+bool TWindow::TImpl::PresentTexture(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                                    const TRect& Dest) {
+    if (!Texture || Width != TextureWidth || Height != TextureHeight) {
+        if (Texture) SDL_DestroyTexture(Texture);
+        // RGB888 is the same 32-bit xRGB layout as the pictures we draw: no conversion.
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                    Width, Height);
+        if (!Texture) return false;
+        SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
+        TextureWidth = Width;
+        TextureHeight = Height;
+    }
+    if (SDL_UpdateTexture(Texture, nullptr, Pixels, Stride) != 0) return false;
+    // Bars and picture are composed in the back buffer and shown together.
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    const SDL_Rect Target{Dest.Left, Dest.Top, Dest.Width(), Dest.Height()};
+    const bool Copied = SDL_RenderCopy(Renderer, Texture, nullptr, &Target) == 0;
+    SDL_RenderPresent(Renderer);
+    return Copied;
 }
 
 // SDL's pump goes on reading for as long as events arrive, each slower the
@@ -233,8 +317,8 @@ TWindow::~TWindow() {
     if (I.X11Keys) SDL_DelEventWatch(&TImpl::WatchKeyFlood, &I);
     I.Pads.reset();
     if (IsFullscreen()) SDL_ShowCursor(SDL_ENABLE); // the pointer is not ours to keep hidden
-    if (I.Texture) SDL_DestroyTexture(I.Texture);
-    if (I.Renderer) SDL_DestroyRenderer(I.Renderer);
+    I.EndTexture();
+    I.Wayland.reset(); // its buffers before SDL's surface
     if (I.Window) SDL_DestroyWindow(I.Window);
     if (I.VideoStarted) StopVideo();
 }
@@ -282,7 +366,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
                 Event = {weClose};
                 return true;
             case SDL_WINDOWEVENT_EXPOSED:
-                I.Shown.reset(); // the X server needs the whole picture again
+                I.ForgetShown(); // the X server needs the whole picture again
                 Event = {weExpose};
                 return true;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -290,7 +374,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
                 if (Oversize(E.window.data1, E.window.data2))
                     SDL_SetWindowSize(I.Window, std::min(E.window.data1, MaxWindowSide),
                                       std::min(E.window.data2, MaxWindowSide));
-                I.Shown.reset();
+                I.ForgetShown();
                 Event = {weResize};
                 return true;
             default:
@@ -336,7 +420,7 @@ TSize TWindow::OutputSize() const {
     const TImpl& I = *FImpl;
     if (!I.Window || (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_MINIMIZED)) return {};
     TSize Size;
-    if (I.UseSurface)
+    if (I.Path != ppTexture)
         SDL_GetWindowSizeInPixels(I.Window, &Size.Width, &Size.Height);
     else if (SDL_GetRendererOutputSize(I.Renderer, &Size.Width, &Size.Height) != 0)
         return {};
@@ -349,31 +433,37 @@ TSize TWindow::OutputSize() const {
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                       const TRect& Dest, const TPictureChanges& Changes) {
     TImpl& I = *FImpl;
-    if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || OutputSize() == TSize{}) {
-        I.Shown.reset(); // these changes never arrive
+    const TSize Output = OutputSize();
+    if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || Output == TSize{}) {
+        I.ForgetShown(); // these changes never arrive
         return;
     }
-    if (I.UseSurface) {
-        I.PresentToSurface(Pixels, Stride, Width, Height, Dest, Changes);
-        return;
+    bool Showed = true;
+    switch (I.Path) {
+    case ppWindowSurface:
+        Showed = I.PresentToSurface(Pixels, Stride, Width, Height, Dest, Changes);
+        break;
+    case ppWaylandBuffers:
+        switch (I.Wayland->Present(Pixels, Stride, Width, Height, Output.Width, Output.Height, Dest,
+                                   Changes)) {
+        case TWaylandBuffers::prShown:
+            break;
+        case TWaylandBuffers::prSkipped: // the compositor still reads them all
+            return;
+        case TWaylandBuffers::prFailed:
+            // No other way can show on a connection that is gone.
+            Showed = I.Wayland->Disconnected();
+            break;
+        }
+        break;
+    case ppTexture:
+        Showed = I.PresentTexture(Pixels, Stride, Width, Height, Dest);
+        break;
     }
-    if (!I.Texture || Width != I.TextureWidth || Height != I.TextureHeight) {
-        if (I.Texture) SDL_DestroyTexture(I.Texture);
-        // RGB888 is the same 32-bit xRGB layout as the pictures we draw: no conversion.
-        I.Texture = SDL_CreateTexture(I.Renderer, SDL_PIXELFORMAT_RGB888,
-                                      SDL_TEXTUREACCESS_STREAMING, Width, Height);
-        if (!I.Texture) return;
-        SDL_SetTextureScaleMode(I.Texture, SDL_ScaleModeNearest);
-        I.TextureWidth = Width;
-        I.TextureHeight = Height;
-    }
-    SDL_UpdateTexture(I.Texture, nullptr, Pixels, Stride);
-    // Bars and picture are composed in the back buffer and shown together.
-    SDL_SetRenderDrawColor(I.Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(I.Renderer);
-    const SDL_Rect Target{Dest.Left, Dest.Top, Dest.Width(), Dest.Height()};
-    SDL_RenderCopy(I.Renderer, I.Texture, nullptr, &Target);
-    SDL_RenderPresent(I.Renderer);
+    if (Showed)
+        I.FailuresInARow = 0;
+    else
+        I.Failed();
 }
 
 bool TWindow::HasFocus() const {
@@ -412,7 +502,7 @@ void TWindow::SetFullscreen(bool On) {
     if (!FImpl->Window ||
         SDL_SetWindowFullscreen(FImpl->Window, On ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return;
-    FImpl->Shown.reset();
+    FImpl->ForgetShown();
     SDL_ShowCursor(On ? SDL_DISABLE : SDL_ENABLE);
 }
 
