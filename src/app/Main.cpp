@@ -15,13 +15,20 @@
 
 namespace {
 
+int DisplayLost() {
+    std::fprintf(stderr, "gorvald: the connection to the display was lost\n");
+    return 1;
+}
+
 int RunGorvald() {
     const bool CountFrames = std::getenv("GORVALD_FRAME_COUNT") != nullptr;
     // Up from the splash to the main window's end, so the second window does
     // not have to start the window system afresh.
     TWindowSystem WindowSystem;
     // Asked to end (SIGTERM, Ctrl+C) during the splash: no game follows.
-    if (!ShowSplash("Gorvald", GORVALD_VERSION, 3000)) return 0;
+    const TSplashEnd SplashEnd = ShowSplash("Gorvald", GORVALD_VERSION, 3000);
+    if (SplashEnd == seDisplayLost) return DisplayLost();
+    if (SplashEnd == seQuit) return 0;
 
     TWindow Window(TForm1::WindowOptions());
     if (!Window.IsOpen()) {
@@ -34,6 +41,7 @@ int RunGorvald() {
     TForm1 Form1(Clock, Window, Window);
     const std::int64_t Start = Clock.Counter();
     RunEventLoop(Window, Form1);
+    if (Window.ConnectionLost()) return DisplayLost();
     if (CountFrames) {
         const double Seconds =
             static_cast<double>(Clock.Counter() - Start) / static_cast<double>(Clock.Frequency());

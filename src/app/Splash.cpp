@@ -112,7 +112,8 @@ void TSplashWindow::Click() {
     FForm.Tick();
 }
 
-bool ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uint32_t ADurationMs) {
+TSplashEnd ShowSplash(std::string_view AGameTitle, std::string_view AVersion,
+                      std::uint32_t ADurationMs) {
     TPerformanceClock Clock;
     const TSplashSources Sources{
         FindProgramResource("SPLASH_IMG"),
@@ -126,20 +127,20 @@ bool ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uin
     Options.Borderless = true;
     Options.AlwaysOnTop = true;
     Options.SkipTaskbar = true;
-    bool GoOn = true;
+    TSplashEnd End = seGoOn;
     {
         TWindow Window(Options);
-        if (!Window.IsOpen()) return true; // the main window will say why
+        if (!Window.IsOpen()) return seGoOn; // the main window will say why
         SetProgramIcon(Window);
         TSplashWindow Splash(Form, Window, Clock);
         Splash.Paint();
         RunEventLoop(Window, Splash);
-        GoOn = !Splash.QuitAsked();
+        if (Splash.QuitAsked()) End = Window.ConnectionLost() ? seDisplayLost : seQuit;
     }
     // The rest of the closing key press, a second click: all of it was meant
     // for the splash.
     TWindowSystem::DropPendingEvents();
-    return GoOn;
+    return End;
 }
 
 void SetProgramIcon(TWindow& Window) {

@@ -126,9 +126,12 @@ private:
 // Shows the splash in its own window until it closes, then takes the window
 // down and drops every input event left over, so the key that closed the
 // splash does not reach the game. The window carries the program's icon.
-// Without a display it returns at once. False when the program was asked to
-// end meanwhile: then no game is to follow.
-bool ShowSplash(std::string_view AGameTitle, std::string_view AVersion, std::uint32_t ADurationMs);
+// Without a display it returns at once. Quit when the program was asked to
+// end meanwhile, DisplayLost when the window system went away: then no game
+// is to follow.
+enum TSplashEnd : unsigned char { seGoOn, seQuit, seDisplayLost };
+TSplashEnd ShowSplash(std::string_view AGameTitle, std::string_view AVersion,
+                      std::uint32_t ADurationMs);
 
 // Gives the window the program's built-in icon; a program built without one
 // leaves the window system's default.

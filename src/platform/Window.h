@@ -41,6 +41,9 @@ public:
     TWindow& operator=(const TWindow&) = delete;
 
     bool IsOpen() const;
+    // Whether the connection to the window system broke while the window was
+    // open (a Wayland compositor that ended): the window then reports a quit.
+    bool ConnectionLost() const;
     // Why the last window-system call failed (for the one line the program
     // prints when it cannot open its window).
     static const char* LastError();

@@ -497,6 +497,11 @@ bool TWindow::IsOpen() const {
     return FImpl->Window != nullptr;
 }
 
+bool TWindow::ConnectionLost() const {
+    // On X11 Xlib ends the program itself when the server goes.
+    return WaylandConnectionLost(FImpl->Window);
+}
+
 void TWindow::SetFullscreen(bool On) {
     // SDL keeps the windowed size and place and gives them back on leaving.
     if (!FImpl->Window ||

@@ -56,6 +56,10 @@ bool TWindow::IsOpen() const {
     return FImpl->Id != 0;
 }
 
+bool TWindow::ConnectionLost() const {
+    return false; // the system ends the program first
+}
+
 const char* TWindow::LastError() {
     return "the page has no document to draw in";
 }

@@ -411,6 +411,10 @@ bool TWindow::IsOpen() const {
     return FImpl->Window != nullptr;
 }
 
+bool TWindow::ConnectionLost() const {
+    return false; // the system ends the program first
+}
+
 const char* TWindow::LastError() {
     // One line for the message the program prints; the code says the rest.
     return "the window system refused the window (see GetLastError)";
