@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# The game on Wayland, with no X server: a compositor of its own (sway,
+# headless, drawing with the processor alone, as on a machine without a
+# graphics card), screenshots by grim, keys by wtype, windows read from
+# sway's tree. The splash, the title, a walk on 25 M, fullscreen by F11 and
+# by Alt+Enter and back each time, and Escape ending it with status 0, in few
+# threads (no OpenGL); the window surface asked for, which SDL does not have
+# on Wayland, still shows the picture; and a compositor that ends takes the
+# game with it, with one line and status 1. sway refuses to run as root: as
+# root the test runs again as an unprivileged user of its own.
+set -euo pipefail
+
+if ! command -v sway >/dev/null; then
+    echo "SKIP: sway is not installed (scripts/deps.sh test installs it)"
+    exit 77
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    user=gorvald-e2e
+    id "$user" >/dev/null 2>&1 || useradd -m "$user" 2>/dev/null || id "$user" >/dev/null ||
+        { echo "FAIL: no user $user to run sway as" >&2; exit 1; }
+    # The user may not reach the build tree: the program and the scripts go
+    # to a folder of its own, and the screenshots come back from there.
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cp "$0" "$(dirname "$0")/lib.sh" "$work/"
+    cp "$1" "$work/gorvald"
+    mkdir "$work/out"
+    chown -R "$user" "$work"
+    status=0
+    runuser -u "$user" -- env -u DISPLAY -u XAUTHORITY HOME="$(getent passwd "$user" | cut -d: -f6)" \
+        bash "$work/$(basename "$0")" "$work/gorvald" "$work/out" || status=$?
+    mkdir -p "$2"
+    rm -f "$2"/*.png "$2"/*.log
+    cp -r "$work/out/." "$2/"
+    exit $status
+fi
+
+export GORVALD_E2E_INSIDE=1 # no virtual X server: only lib.sh's helpers
+. "$(dirname "$0")/lib.sh"
+unset DISPLAY
+for tool in grim wtype swaymsg python3; do
+    command -v $tool >/dev/null || fail "$tool is not installed (scripts/deps.sh test installs it)"
+done
+
+RUNTIME=$(mktemp -d)
+chmod 700 "$RUNTIME"
+SWAY_PID=
+HOLDER_PID=
+stop_all() {
+    [ -z "$HOLDER_PID" ] || kill "$HOLDER_PID" 2>/dev/null || true
+    stop_game
+    [ -z "$SWAY_PID" ] || { kill "$SWAY_PID" 2>/dev/null || true; wait "$SWAY_PID" 2>/dev/null || true; }
+    rm -rf "$RUNTIME"
+}
+trap stop_all EXIT
+
+# The compositor: one 1280 x 1024 output, no borders, every window floating
+# at the size it asks for (sway would tile it to the whole output).
+start_sway() {
+    cat >"$RUNTIME/sway.conf" <<'EOF'
+output HEADLESS-1 resolution 1280x1024
+default_border none
+default_floating_border none
+xwayland disable
+for_window [app_id=".*"] floating enable
+EOF
+    XDG_RUNTIME_DIR=$RUNTIME WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+        WLR_RENDERER=pixman sway -c "$RUNTIME/sway.conf" >"$OUT/sway.log" 2>&1 &
+    SWAY_PID=$!
+    local deadline=$((SECONDS + 20)) socket
+    while :; do
+        running "$SWAY_PID" || { tail -n 20 "$OUT/sway.log" >&2; fail "sway ended as it started"; }
+        socket=$(find "$RUNTIME" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n 1)
+        if [ -n "$socket" ] && [ -S "$RUNTIME/wayland-1" ]; then break; fi
+        [ $SECONDS -lt $deadline ] || fail "sway did not start"
+        sleep 0.1
+    done
+    export XDG_RUNTIME_DIR=$RUNTIME WAYLAND_DISPLAY=wayland-1 SWAYSOCK=$socket
+    until swaymsg -t get_outputs >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || fail "sway does not answer"
+        sleep 0.1
+    done
+}
+
+# The game's windows in sway's tree, one a line: "NAME X Y WIDTH HEIGHT
+# FULLSCREEN" (NAME "-" for the splash, which has none).
+game_windows() {
+    swaymsg -t get_tree 2>/dev/null | python3 -c '
+import json, sys
+def views(node):
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield child
+        yield from views(child)
+for v in views(json.load(sys.stdin)):
+    if v.get("pid") == int(sys.argv[1]):
+        r = v["rect"]
+        print(v.get("name") or "-", r["x"], r["y"], r["width"], r["height"], v.get("fullscreen_mode", 0))
+' "$GAME_PID"
+}
+
+# Waits up to $3 s for the game's window named $1 ("-": none) to be $2
+# (WIDTHxHEIGHT, then FULLSCREEN, 0 or 1); WINDOW is then its name.
+wait_window() {
+    local deadline=$((SECONDS + $3))
+    until game_windows | awk -v n="$1" -v s="$2" '$1 == n && $4 "x" $5 " " $6 == s {f = 1} END {exit !f}'; do
+        running "$GAME_PID" || fail "the program ended before its window was $2"
+        [ $SECONDS -lt $deadline ] || fail "no window \"$1\" of $2 within $3 s: $(game_windows | tr '\n' ';')"
+        sleep 0.1
+    done
+    WINDOW=$1
+}
+
+# Screenshots of the window, where the tree has it now.
+shot() {
+    local geometry
+    geometry=$(game_windows | awk -v n="$WINDOW" '$1 == n {print $2 "," $3 " " $4 "x" $5; exit}')
+    [ -n "$geometry" ] || fail "the window \"$WINDOW\" is gone"
+    grim -g "$geometry" "$OUT/$1.png"
+}
+
+# Holds key $1 (and the modifier $2, or "-") until the check "$4 ..." passes
+# on screenshot $3. Each wtype brings a keyboard of its own, and the window
+# gets the keyboard's focus only once it is there: hence the pause before
+# the key. The key goes up as the keyboard goes.
+hold_until() {
+    local key=$1 modifier=$2 name=$3
+    shift 3
+    if [ "$modifier" = - ]; then
+        wtype -s 400 -P "$key" -s 60000 -p "$key" &
+    else
+        wtype -s 400 -M "$modifier" -P "$key" -s 60000 -p "$key" -m "$modifier" &
+    fi
+    HOLDER_PID=$!
+    wait_until 30 "$name" "$@"
+    let_go
+}
+let_go() {
+    kill "$HOLDER_PID" 2>/dev/null || true
+    wait "$HOLDER_PID" 2>/dev/null || true
+    HOLDER_PID=
+}
+
+# Fullscreen on the 1280 x 1024 output: the picture 1280 x 960 with black
+# bars of 32 rows above and below.
+fullscreen_shown() {
+    [ "$(count_lit "$1" 1280 30 0 0)" -eq 0 ] && [ "$(count_lit "$1" 1280 30 0 994)" -eq 0 ] &&
+        [ "$(count_colour "$1" 1280 880 0 112 $GIRDER_RED)" -gt 4500 ]
+}
+is_fullscreen() { game_windows | grep -q '^Gorvald 0 0 1280 1024 1$'; }
+is_windowed() { game_windows | grep -q '^Gorvald [0-9]* [0-9]* 1024 768 0$'; }
+# Waits for the tree to say $1 (is_fullscreen, is_windowed), then for the
+# picture to be in the window's every pixel with the check "$3 ..." on $2.
+wait_state() {
+    local check=$1 deadline=$((SECONDS + 20))
+    until $check; do
+        [ $SECONDS -lt $deadline ] || fail "the window did not become $check: $(game_windows)"
+        sleep 0.1
+    done
+    shift
+    wait_until 20 "$@"
+}
+# Toggles fullscreen with the key (and modifier) $1 $2 until the tree says
+# $3, then lets go.
+toggle() {
+    if [ "$2" = - ]; then
+        wtype -s 400 -P "$1" -s 60000 -p "$1" &
+    else
+        wtype -s 400 -M "$2" -P "$1" -s 60000 -p "$1" -m "$2" &
+    fi
+    HOLDER_PID=$!
+    local deadline=$((SECONDS + 30))
+    until $3; do
+        [ $SECONDS -lt $deadline ] || fail "$2+$1 did not make the window $3: $(game_windows)"
+        sleep 0.1
+    done
+    let_go
+}
+
+quit_with_escape() {
+    wtype -s 400 -P Escape -s 60000 -p Escape &
+    HOLDER_PID=$!
+    expect_clean_exit 30
+    let_go
+}
+
+start_sway
+export SDL_VIDEODRIVER=wayland
+
+# The whole way, on the path the game picks by itself.
+start_game_logged
+wait_window - "960x540 0" 30
+wait_until 10 splash splash_shown
+wait_window Gorvald "1024x768 0" 60
+threads=$(awk '/^Threads/ {print $2}' "/proc/$GAME_PID/status")
+# The game and its sound; OpenGL on llvmpipe would bring many more.
+[ "$threads" -le 4 ] || fail "$threads threads: the game took OpenGL"
+wait_until 30 title title_shown
+hold_until Return - intro intro_shown
+wait_until 30 play play_shown
+LAST_PLAYER_AT=
+wait_until 10 still player_still
+start_x=${LAST_PLAYER_AT%% *}
+hold_until Right - walk player_right_of 40 "$start_x"
+toggle F11 - is_fullscreen
+wait_state is_fullscreen fullscreen fullscreen_shown
+toggle F11 - is_windowed
+wait_state is_windowed windowed play_shown
+toggle Return alt is_fullscreen
+wait_state is_fullscreen alt-fullscreen fullscreen_shown
+toggle Return alt is_windowed
+wait_state is_windowed alt-windowed play_shown
+quit_with_escape
+expect_quiet_stderr
+
+# SDL has no window surface on Wayland: asked for it, the window shows its
+# pictures another way.
+start_game_logged GORVALD_PRESENT=surface
+wait_window Gorvald "1024x768 0" 60
+wait_until 30 surface-title title_shown
+quit_with_escape
+
+# The compositor ends under the game.
+start_game_logged
+wait_window Gorvald "1024x768 0" 60
+wait_until 30 before-end title_shown
+kill "$SWAY_PID"
+wait "$SWAY_PID" 2>/dev/null || true
+SWAY_PID=
+deadline=$((SECONDS + 20))
+while running "$GAME_PID"; do
+    [ $SECONDS -lt $deadline ] || fail "the game still runs 20 s after the compositor ended"
+    sleep 0.1
+done
+status=0
+wait "$GAME_PID" || status=$?
+GAME_PID=
+[ "$status" -eq 1 ] || fail "exit status $status after the compositor ended, not 1"
+grep -qx 'gorvald: the connection to the display was lost' "$GAME_LOG" ||
+    fail "no line saying the display was lost"
+echo "PASS"
