@@ -32,6 +32,22 @@ bool WithoutDirectRendering(SDL_Window* Window) {
 #endif
 }
 
+std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    XWindowAttributes Attributes;
+    if (!XGetWindowAttributes(Info.info.x11.display, Info.info.x11.window, &Attributes))
+        return std::nullopt;
+    return TX11WindowState{Attributes.map_state == IsViewable, Attributes.width, Attributes.height,
+                           XQLength(Info.info.x11.display) > 0};
+#else
+    (void)Window;
+    return std::nullopt;
+#endif
+}
+
 namespace {
 
 bool Contains(const char* Text, const char* Word) {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +112,12 @@ struct TWindow::TImpl {
     };
     std::optional<TShown> Shown;
     std::vector<SDL_Rect> UpdateRects;
+    // On X11 the window's state is asked of the server for each frame (see
+    // AskX11Window): by OutputSize, and kept for the Present that follows.
+    mutable std::optional<TX11WindowState> AskedX11;
+    // Set when a frame found nothing to show into (minimised, unmapped):
+    // what the window shows is no longer known.
+    mutable bool Unseen = false;
     // The Wayland path: made with every window on Wayland that offers wl_shm.
     std::unique_ptr<TWaylandBuffers> Wayland;
     std::optional<TPads> Pads; // only where the options asked for them
@@ -134,6 +141,11 @@ struct TWindow::TImpl {
     // next way that can show.
     void Failed();
     void ForgetShown();
+    // The window's size in pixels as SDL has it; 0 x 0 while minimised or oversize.
+    TSize SdlOutputSize() const;
+    // Whether SDL's queue holds an event of this window after which what it
+    // shows is not known: an exposure, a new size, a map or a restore.
+    bool WindowSpoiledQueued() const;
     bool PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                           const TRect& Dest, const TPictureChanges& Changes);
     bool PresentTexture(const std::uint32_t* Pixels, int Stride, int Width, int Height,
@@ -206,11 +218,43 @@ void TWindow::TImpl::ForgetShown() {
     if (Wayland) Wayland->ForgetShown();
 }
 
+bool TWindow::TImpl::WindowSpoiledQueued() const {
+    SDL_Event Events[32];
+    const int Count = SDL_PeepEvents(Events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int N = 0; N < Count; ++N) {
+        const SDL_WindowEvent& E = Events[N].window;
+        if (E.windowID != WindowId) continue;
+        if (E.event == SDL_WINDOWEVENT_EXPOSED || E.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            E.event == SDL_WINDOWEVENT_SHOWN || E.event == SDL_WINDOWEVENT_RESTORED)
+            return true;
+    }
+    // More than fit here: more than a frame's worth of happenings.
+    return Count == 32;
+}
+
 bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width,
                                       int Height, const TRect& Dest,
                                       const TPictureChanges& Changes) {
+    // The X server's state, asked for this frame.
+    std::optional<TX11WindowState> X11 = std::exchange(AskedX11, std::nullopt);
+    if (!X11) X11 = AskX11Window(Window);
+    if (X11 && !X11->Viewable) {
+        Shown.reset(); // whatever is sent now is lost
+        return true;
+    }
+    // An exposure or a new size that came before the server's answer: SDL
+    // reads it now, so this frame already goes out whole, on a surface made
+    // again for the new size.
+    if (X11 && X11->EventsQueued) {
+        Pump(false);
+        if (WindowSpoiledQueued()) Shown.reset();
+    }
     // Made again by SDL only after a size change.
     SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    if (Surface && X11 && (Surface->w != X11->Width || Surface->h != X11->Height)) {
+        Shown.reset();
+        return true; // resized again meanwhile: the next frame
+    }
     const std::optional<TShown> Before = Shown;
     Shown.reset();
     if (!Surface || !SurfaceFormatUsable(Surface->format->format)) return false;
@@ -365,6 +409,13 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
             case SDL_WINDOWEVENT_CLOSE:
                 Event = {weClose};
                 return true;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                // Mapped again, or the window manager's frame around it
+                // changed: its exposure may come later or not at all.
+                I.ForgetShown();
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
                 I.ForgetShown(); // the X server needs the whole picture again
                 Event = {weExpose};
@@ -416,24 +467,38 @@ void TWindow::WaitForEvent() {
     if (I.Window) I.Pump(true);
 }
 
-TSize TWindow::OutputSize() const {
-    const TImpl& I = *FImpl;
-    if (!I.Window || (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_MINIMIZED)) return {};
+TSize TWindow::TImpl::SdlOutputSize() const {
+    if (!Window || (SDL_GetWindowFlags(Window) & SDL_WINDOW_MINIMIZED)) return {};
     TSize Size;
-    if (I.Path != ppTexture)
-        SDL_GetWindowSizeInPixels(I.Window, &Size.Width, &Size.Height);
-    else if (SDL_GetRendererOutputSize(I.Renderer, &Size.Width, &Size.Height) != 0)
+    if (Path != ppTexture)
+        SDL_GetWindowSizeInPixels(Window, &Size.Width, &Size.Height);
+    else if (SDL_GetRendererOutputSize(Renderer, &Size.Width, &Size.Height) != 0)
         return {};
     int Width = 0, Height = 0;
-    SDL_GetWindowSize(I.Window, &Width, &Height);
+    SDL_GetWindowSize(Window, &Width, &Height);
     if (Oversize(Width, Height) || Oversize(Size.Width, Size.Height)) return {};
+    return Size;
+}
+
+TSize TWindow::OutputSize() const {
+    const TImpl& I = *FImpl;
+    TSize Size = I.SdlOutputSize();
+    if (Size != TSize{} && I.Path == ppWindowSurface) {
+        // The server's size, ahead of SDL's after a resize; none while unmapped.
+        I.AskedX11 = AskX11Window(I.Window);
+        if (I.AskedX11 && !I.AskedX11->Viewable) Size = {};
+        if (I.AskedX11 && I.AskedX11->Viewable && !Oversize(I.AskedX11->Width, I.AskedX11->Height))
+            Size = {I.AskedX11->Width, I.AskedX11->Height};
+    }
+    if (Size == TSize{}) I.Unseen = true;
     return Size;
 }
 
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                       const TRect& Dest, const TPictureChanges& Changes) {
     TImpl& I = *FImpl;
-    const TSize Output = OutputSize();
+    const TSize Output = I.SdlOutputSize();
+    if (std::exchange(I.Unseen, false)) I.ForgetShown();
     if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || Output == TSize{}) {
         I.ForgetShown(); // these changes never arrive
         return;
