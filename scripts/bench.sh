@@ -8,9 +8,13 @@
 # game itself in a virtual X server (needs xvfb-run and xdotool), on both ways
 # of showing a picture: the share of one core it takes over 10 s of the title
 # screen and over 10 s of play on 25 M, its threads, its resident memory and
-# its frames per second. Other work on the machine moves the figures by tens
-# of percent: run it when quiet, and read the load average printed with each
-# program.
+# its frames per second. Then the same on Wayland (needs sway and
+# wtype; as root it runs as an unprivileged user of its
+# own, since sway refuses root): a headless sway drawing with the processor
+# alone, the game on the way it picks there (its own shared-memory buffers),
+# with the compositor's share beside the X server's. Other work on the
+# machine moves the figures by tens of percent: run it when quiet, and read
+# the load average printed with each program.
 #
 #   scripts/bench.sh [FILTER]   only the benchmark programs whose name contains
 #                               FILTER; "program" for the game alone
@@ -41,7 +45,7 @@ measure_program() {
     done
 }
 measure_phase() {
-    local pid wid= log threads frames
+    local pid wid= log
     log=$(mktemp)
     GORVALD_PRESENT=$2 GORVALD_FRAME_COUNT=1 SDL_AUDIODRIVER=dummy "$1" 2>"$log" &
     pid=$!
@@ -64,13 +68,21 @@ measure_phase() {
         xdotool keydown Return sleep 0.2 keyup Return
         sleep 2 # the stage intro
     fi
+    report "$3" $pid "$4" "$(pgrep -f "^Xvfb $DISPLAY " | head -n 1)" "X server" "$log"
+}
+# Measures running program $2 in phase $1 (clock ticks $3 a second) beside
+# the display server $4 (named $5), then ends it and reads its frame count
+# from its stderr, file $6.
+report() {
+    local pid=$2 threads frames
     threads=$(awk '/^Threads/ {print $2}' "/proc/$pid/status")
-    share "  $3" $pid "$4"
+    share "  $1" "$pid" "$3" "$4" "$5"
     echo "    threads $threads, then $(awk '/^Threads/ {print $2}' "/proc/$pid/status");" \
         "resident $(awk '/VmRSS/ {print $2, $3}' "/proc/$pid/status")," \
         "peak $(awk '/VmHWM/ {print $2, $3}' "/proc/$pid/status")"
-    kill -TERM $pid # a close request: the program ends normally and counts
-    wait $pid 2>/dev/null || true
+    kill -TERM "$pid" # a close request: the program ends normally and counts
+    wait "$pid" 2>/dev/null || true
+    local log=$6
     frames=$(grep -Eo '[0-9]+ frames in [0-9.]+ s' "$log" || true)
     if [[ -n "$frames" ]]; then
         echo "    $frames: $(awk '{printf "%.0f", $1 / $4}' <<<"$frames") frames per second"
@@ -80,10 +92,10 @@ measure_phase() {
     rm -f "$log"
 }
 # The user and system time of process $2 over 10 s, as a share of one core:
-# all its threads, its main thread alone, and the X server showing its frames.
+# all its threads, its main thread alone, and the display server $4 (named
+# $5) showing its frames.
 share() {
-    local pid=$2 hz=$3 server all0 main0 server0 all1 main1 server1
-    server=$(pgrep -f "^Xvfb $DISPLAY " | head -n 1)
+    local pid=$2 hz=$3 server=$4 all0 main0 server0 all1 main1 server1
     all0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
     main0=$(awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat")
     server0=$(awk '{print $14 + $15}' "/proc/$server/stat")
@@ -93,10 +105,55 @@ share() {
     server1=$(awk '{print $14 + $15}' "/proc/$server/stat")
     echo "$1: $(((all1 - all0) * 100 / (10 * hz)))% of one core," \
         "main thread $(((main1 - main0) * 100 / (10 * hz)))%," \
-        "X server $(((server1 - server0) * 100 / (10 * hz)))%"
+        "$5 $(((server1 - server0) * 100 / (10 * hz)))%"
+}
+
+# The game measured on a headless sway of its own, run by the calling user
+# (not root): $1 is the program. Windows are floating at their own size, as
+# under Xvfb; wtype presses the keys.
+measure_wayland() {
+    local runtime hz phase pid log socket
+    hz=$(getconf CLK_TCK)
+    runtime=$(mktemp -d)
+    chmod 700 "$runtime"
+    printf '%s\n' 'output HEADLESS-1 resolution 1280x1024' 'default_border none' \
+        'default_floating_border none' 'xwayland disable' \
+        'for_window [app_id=".*"] floating enable' >"$runtime/sway.conf"
+    XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$runtime/sway.conf" >/dev/null 2>&1 &
+    local sway=$!
+    for _ in $(seq 100); do
+        socket=$(find "$runtime" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n 1)
+        [[ -n "$socket" && -S "$runtime/wayland-1" ]] && break
+        sleep 0.1
+    done
+    export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-1 SWAYSOCK=$socket
+    echo "path: Wayland, the game's own choice (its shared-memory buffers)"
+    for phase in title playing; do
+        log=$(mktemp)
+        GORVALD_FRAME_COUNT=1 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=wayland "$1" 2>"$log" &
+        pid=$!
+        for _ in $(seq 150); do # the splash comes first, then the 1024 x 768 window
+            swaymsg -t get_tree 2>/dev/null | grep -q '"name": "Gorvald"' && break
+            sleep 0.2
+        done
+        sleep 0.5
+        if [[ $phase == playing ]]; then
+            wtype -s 400 -P Return -s 300 -p Return
+            sleep 2 # the stage intro
+        fi
+        report "$phase" $pid "$hz" $sway "compositor" "$log"
+    done
+    kill $sway
+    wait $sway 2>/dev/null || true
+    rm -rf "$runtime"
 }
 if [[ "${1:-}" == --inside-xvfb ]]; then
     measure_program "$2"
+    exit
+fi
+if [[ "${1:-}" == --wayland ]]; then
+    measure_wayland "$2"
     exit
 fi
 
@@ -138,5 +195,23 @@ if [[ -z "${1:-}" || "$1" == program ]]; then
         xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-xvfb "$BUILD_DIR/gorvald"
     else
         echo "(needs xvfb-run and xdotool)"
+    fi
+    echo
+    echo "== the game on Wayland: headless sway, 1280 x 1024 (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    if command -v sway >/dev/null && command -v wtype >/dev/null; then
+        if [[ $(id -u) -eq 0 ]]; then
+            # sway refuses root: the test user of tests/e2e/wayland.test.sh,
+            # with copies it can reach.
+            id gorvald-e2e >/dev/null 2>&1 || useradd -m gorvald-e2e
+            work=$(mktemp -d)
+            cp "$0" "$BUILD_DIR/gorvald" "$work/"
+            chown -R gorvald-e2e "$work"
+            runuser -u gorvald-e2e -- env -u DISPLAY bash "$work/bench.sh" --wayland "$work/gorvald"
+            rm -rf "$work"
+        else
+            env -u DISPLAY "$0" --wayland "$BUILD_DIR/gorvald"
+        fi
+    else
+        echo "(needs sway and wtype)"
     fi
 fi

@@ -33,6 +33,22 @@ int NoteXError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// Finds, without taking it from the queue, an exposure or a new size of the
+// window that the server made after request Since: the window changed after
+// the picture went out, and the next frame shows it.
+struct TLater {
+    ::Window Window;
+    unsigned long Since;
+    bool Seen = false;
+};
+Bool NoteLater(Display*, XEvent* E, XPointer Data) {
+    auto& Later = *reinterpret_cast<TLater*>(Data);
+    if ((E->type == Expose || E->type == ConfigureNotify) && E->xany.window == Later.Window &&
+        E->xany.serial >= Later.Since)
+        Later.Seen = true;
+    return False;
+}
+
 constexpr int PictureWidth = 1024, PictureHeight = 768;
 
 class SurfaceReadback : public ::testing::Test {
@@ -128,6 +144,7 @@ protected:
         SDL_Delay(12);
         const TSize Size = Window.OutputSize();
         if (Size == TSize{}) return;
+        const unsigned long Since = NextRequest(Server);
         Window.Present(Canvas.Data(), Canvas.Stride(), PictureWidth, PictureHeight,
                        {0, 0, PictureWidth, PictureHeight}, Canvas.Changes());
         Canvas.ForgetChanges();
@@ -140,7 +157,10 @@ protected:
                                   static_cast<unsigned>(A.height), AllPlanes, ZPixmap);
         XSync(Server, False);
         XSetErrorHandler(Before);
-        if (!Image || XFailed) {
+        TLater Later{Client, Since};
+        XEvent Unused;
+        XCheckIfEvent(Server, &Unused, NoteLater, reinterpret_cast<XPointer>(&Later));
+        if (!Image || XFailed || Later.Seen) {
             if (Image) XDestroyImage(Image);
             return;
         }
