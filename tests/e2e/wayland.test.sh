@@ -177,6 +177,39 @@ toggle() {
     let_go
 }
 
+# The title screen as it stays: the blinking prompt blacked out, the pulsing
+# credit line by its shape only.
+without_prompt() {
+    convert "$1" -fill black -draw "rectangle 282,412 742,477" \
+        -region 1024x40+0+700 -fill white +opaque black "$2"
+}
+# The title screen shot after shot, while the prompt blinks on and off: the
+# buffers take turns, and each must show every pixel of the picture (a band
+# left from an older frame would show).
+title_stays_whole() {
+    local k lit on=0 off=0 full=0 differ
+    for k in $(seq 40); do
+        shot "blink-$k"
+        without_prompt "$OUT/blink-$k.png" "$OUT/blink-still-$k.png"
+        if [ "$k" -gt 1 ]; then
+            differ=$(compare -metric AE "$OUT/blink-still-1.png" "$OUT/blink-still-$k.png" null: 2>&1 || true)
+            [ "$differ" = 0 ] || fail "title shot $k differs from the first in $differ pixels"
+        fi
+        lit=$(count_colour "$OUT/blink-$k.png" 440 45 292 422 $PROMPT_WHITE)
+        if [ "$lit" -eq 0 ]; then
+            off=$((off + 1))
+        else
+            [ "$full" -eq 0 ] || [ "$lit" -eq "$full" ] ||
+                fail "the prompt shows $lit pixels in shot $k, $full before: part of a frame"
+            full=$lit
+            on=$((on + 1))
+        fi
+        [ "$on" -gt 1 ] && [ "$off" -gt 1 ] && return 0
+        sleep 0.1
+    done
+    fail "the prompt did not blink in 40 shots ($on on, $off off)"
+}
+
 quit_with_escape() {
     wtype -s 400 -P Escape -s 60000 -p Escape &
     HOLDER_PID=$!
@@ -196,6 +229,7 @@ threads=$(awk '/^Threads/ {print $2}' "/proc/$GAME_PID/status")
 # The game and its sound; OpenGL on llvmpipe would bring many more.
 [ "$threads" -le 4 ] || fail "$threads threads: the game took OpenGL"
 wait_until 30 title title_shown
+title_stays_whole
 hold_until Return - intro intro_shown
 wait_until 30 play play_shown
 LAST_PLAYER_AT=
