@@ -33,6 +33,7 @@ if [ "$(id -u)" -eq 0 ]; then
     mkdir -p "$2"
     rm -f "$2"/*.png "$2"/*.log
     cp -r "$work/out/." "$2/"
+    [ $status -eq 0 ] || echo "(screenshots and logs copied to $2)" >&2
     exit $status
 fi
 

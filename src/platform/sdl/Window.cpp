@@ -191,9 +191,9 @@ bool TWindow::TImpl::StartPresenting() {
     // The processor's own way of this window system.
     const TPresentPath Own = Wayland ? ppWaylandBuffers : ppWindowSurface;
     if (Asked && Begin(*Asked)) return true;
-    // Asking the window system first keeps OpenGL (and with it Mesa's threads
-    // and tens of megabytes) out of the process where only the processor
-    // could draw.
+    // Asking the window system first keeps OpenGL's renderer (and with it
+    // Mesa's threads and, on X11, tens of megabytes) out of the process where
+    // only the processor could draw.
     const bool InSoftware = Wayland ? !Wayland->DirectRendering() : WithoutDirectRendering(Window);
     if (InSoftware && Begin(Own)) return true;
     if (Begin(ppTexture)) {
