@@ -48,6 +48,18 @@ std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
 #endif
 }
 
+bool X11EventsArrived(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    return SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11 &&
+           XEventsQueued(Info.info.x11.display, QueuedAfterReading) > 0;
+#else
+    (void)Window;
+    return false;
+#endif
+}
+
 namespace {
 
 bool Contains(const char* Text, const char* Word) {

@@ -41,6 +41,9 @@ struct TX11WindowState {
     bool EventsQueued = false;
 };
 std::optional<TX11WindowState> AskX11Window(SDL_Window* Window);
+// Whether X events have arrived for SDL to read, looking only at what the
+// connection already holds (no round trip). False for other window systems.
+bool X11EventsArrived(SDL_Window* Window);
 
 // True when the renderer draws with the processor: SDL's own software renderer,
 // or OpenGL whose renderer string names a software rasteriser (llvmpipe,

@@ -276,6 +276,23 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
         SDL_UpdateWindowSurfaceRects(Window, UpdateRects.data(),
                                      static_cast<int>(UpdateRects.size())) != 0)
         return false;
+    // SDL waits for the X server to take the picture: an exposure it made
+    // before that (a window manager's frame growing around a restored window)
+    // has arrived by now, and the whole picture goes out at once.
+    if (OnlyChanges && X11 && X11EventsArrived(Window)) {
+        Pump(false);
+        if (WindowSpoiledQueued()) {
+            if (SDL_GetWindowSurface(Window) != Surface || Surface->w != Now.SurfaceWidth ||
+                Surface->h != Now.SurfaceHeight)
+                return true; // a new size: the next frame
+            if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return false;
+            Scaler.Scale(Pixels, Stride, Width, Height,
+                         static_cast<std::uint32_t*>(Surface->pixels), Surface->pitch, Surface->w,
+                         Surface->h, Dest, Opaque, TPictureChanges{});
+            if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
+            if (SDL_UpdateWindowSurface(Window) != 0) return false;
+        }
+    }
     Shown = Now;
     return true;
 }
