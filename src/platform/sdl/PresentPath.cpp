@@ -48,12 +48,12 @@ std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
 #endif
 }
 
-bool X11EventsArrived(SDL_Window* Window) {
+bool X11EventsQueued(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
     SDL_SysWMinfo Info;
     SDL_VERSION(&Info.version);
     return SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11 &&
-           XEventsQueued(Info.info.x11.display, QueuedAfterReading) > 0;
+           XQLength(Info.info.x11.display) > 0;
 #else
     (void)Window;
     return false;

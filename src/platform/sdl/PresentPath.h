@@ -41,9 +41,10 @@ struct TX11WindowState {
     bool EventsQueued = false;
 };
 std::optional<TX11WindowState> AskX11Window(SDL_Window* Window);
-// Whether X events have arrived for SDL to read, looking only at what the
-// connection already holds (no round trip). False for other window systems.
-bool X11EventsArrived(SDL_Window* Window);
+// Whether X events wait in Xlib's queue for SDL, read from the server
+// already: nothing is read here (a flood of keys stays where it is, for the
+// keyboard's flood check). False for other window systems.
+bool X11EventsQueued(SDL_Window* Window);
 
 // True when the renderer draws with the processor: SDL's own software renderer,
 // or OpenGL whose renderer string names a software rasteriser (llvmpipe,

@@ -279,7 +279,7 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
     // SDL waits for the X server to take the picture: an exposure it made
     // before that (a window manager's frame growing around a restored window)
     // has arrived by now, and the whole picture goes out at once.
-    if (OnlyChanges && X11 && X11EventsArrived(Window)) {
+    if (OnlyChanges && X11 && X11EventsQueued(Window)) {
         Pump(false);
         if (WindowSpoiledQueued()) {
             if (SDL_GetWindowSurface(Window) != Surface || Surface->w != Now.SurfaceWidth ||
