@@ -32,6 +32,34 @@ bool WithoutDirectRendering(SDL_Window* Window) {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
+namespace {
+
+struct TQueuedOf {
+    Window Of;
+    bool Exposed = false, Resized = false;
+};
+
+// Notes what waits for the window, taking nothing from the queue.
+Bool NoteQueued(Display*, XEvent* Event, XPointer Data) {
+    auto& Q = *reinterpret_cast<TQueuedOf*>(Data);
+    if (Event->xany.window != Q.Of) return False;
+    if (Event->type == Expose || Event->type == MapNotify) Q.Exposed = true;
+    if (Event->type == ConfigureNotify) Q.Resized = true;
+    return False;
+}
+
+TQueuedOf QueuedOf(Display* Server, Window Of) {
+    TQueuedOf Q{Of};
+    if (XQLength(Server) == 0) return Q;
+    XEvent Unused;
+    XCheckIfEvent(Server, &Unused, NoteQueued, reinterpret_cast<XPointer>(&Q));
+    return Q;
+}
+
+} // namespace
+#endif
+
 std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
     SDL_SysWMinfo Info;
@@ -40,20 +68,21 @@ std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
     XWindowAttributes Attributes;
     if (!XGetWindowAttributes(Info.info.x11.display, Info.info.x11.window, &Attributes))
         return std::nullopt;
+    const TQueuedOf Q = QueuedOf(Info.info.x11.display, Info.info.x11.window);
     return TX11WindowState{Attributes.map_state == IsViewable, Attributes.width, Attributes.height,
-                           XQLength(Info.info.x11.display) > 0};
+                           Q.Exposed, Q.Resized};
 #else
     (void)Window;
     return std::nullopt;
 #endif
 }
 
-bool X11EventsQueued(SDL_Window* Window) {
+bool X11ExposureQueued(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
     SDL_SysWMinfo Info;
     SDL_VERSION(&Info.version);
     return SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11 &&
-           XQLength(Info.info.x11.display) > 0;
+           QueuedOf(Info.info.x11.display, Info.info.x11.window).Exposed;
 #else
     (void)Window;
     return false;

@@ -36,15 +36,15 @@ bool WithoutDirectRendering(SDL_Window* Window);
 struct TX11WindowState {
     bool Viewable = false;
     int Width = 0, Height = 0;
-    // Events that the server sent before it answered wait in Xlib's queue,
-    // not yet read by SDL (an exposure, a new size among them).
-    bool EventsQueued = false;
+    // Among the events the server sent before it answered, waiting for SDL
+    // in Xlib's queue: an exposure or a map of the window, a new size.
+    bool Exposed = false, Resized = false;
 };
 std::optional<TX11WindowState> AskX11Window(SDL_Window* Window);
-// Whether X events wait in Xlib's queue for SDL, read from the server
-// already: nothing is read here (a flood of keys stays where it is, for the
-// keyboard's flood check). False for other window systems.
-bool X11EventsQueued(SDL_Window* Window);
+// Whether an exposure of the window waits for SDL in Xlib's queue; the
+// queue is left as it is (a flood of keys there stays for the keyboard's own
+// check). False for other window systems.
+bool X11ExposureQueued(SDL_Window* Window);
 
 // True when the renderer draws with the processor: SDL's own software renderer,
 // or OpenGL whose renderer string names a software rasteriser (llvmpipe,

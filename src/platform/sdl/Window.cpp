@@ -143,9 +143,6 @@ struct TWindow::TImpl {
     void ForgetShown();
     // The window's size in pixels as SDL has it; 0 x 0 while minimised or oversize.
     TSize SdlOutputSize() const;
-    // Whether SDL's queue holds an event of this window after which what it
-    // shows is not known: an exposure, a new size, a map or a restore.
-    bool WindowSpoiledQueued() const;
     bool PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                           const TRect& Dest, const TPictureChanges& Changes);
     bool PresentTexture(const std::uint32_t* Pixels, int Stride, int Width, int Height,
@@ -218,20 +215,6 @@ void TWindow::TImpl::ForgetShown() {
     if (Wayland) Wayland->ForgetShown();
 }
 
-bool TWindow::TImpl::WindowSpoiledQueued() const {
-    SDL_Event Events[32];
-    const int Count = SDL_PeepEvents(Events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-    for (int N = 0; N < Count; ++N) {
-        const SDL_WindowEvent& E = Events[N].window;
-        if (E.windowID != WindowId) continue;
-        if (E.event == SDL_WINDOWEVENT_EXPOSED || E.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            E.event == SDL_WINDOWEVENT_SHOWN || E.event == SDL_WINDOWEVENT_RESTORED)
-            return true;
-    }
-    // More than fit here: more than a frame's worth of happenings.
-    return Count == 32;
-}
-
 bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width,
                                       int Height, const TRect& Dest,
                                       const TPictureChanges& Changes) {
@@ -242,13 +225,11 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
         Shown.reset(); // whatever is sent now is lost
         return true;
     }
-    // An exposure or a new size that came before the server's answer: SDL
-    // reads it now, so this frame already goes out whole, on a surface made
-    // again for the new size.
-    if (X11 && X11->EventsQueued) {
-        Pump(false);
-        if (WindowSpoiledQueued()) Shown.reset();
-    }
+    // A new size that came before the server's answer: SDL reads it now and
+    // makes the surface again, so this frame goes out at the new size. An
+    // exposure or a map: this frame goes out whole.
+    if (X11 && X11->Resized) Pump(false);
+    if (X11 && X11->Exposed) Shown.reset();
     // Made again by SDL only after a size change.
     SDL_Surface* Surface = SDL_GetWindowSurface(Window);
     if (Surface && X11 && (Surface->w != X11->Width || Surface->h != X11->Height)) {
@@ -279,19 +260,12 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
     // SDL waits for the X server to take the picture: an exposure it made
     // before that (a window manager's frame growing around a restored window)
     // has arrived by now, and the whole picture goes out at once.
-    if (OnlyChanges && X11 && X11EventsQueued(Window)) {
-        Pump(false);
-        if (WindowSpoiledQueued()) {
-            if (SDL_GetWindowSurface(Window) != Surface || Surface->w != Now.SurfaceWidth ||
-                Surface->h != Now.SurfaceHeight)
-                return true; // a new size: the next frame
-            if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return false;
-            Scaler.Scale(Pixels, Stride, Width, Height,
-                         static_cast<std::uint32_t*>(Surface->pixels), Surface->pitch, Surface->w,
-                         Surface->h, Dest, Opaque, TPictureChanges{});
-            if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
-            if (SDL_UpdateWindowSurface(Window) != 0) return false;
-        }
+    if (OnlyChanges && X11 && X11ExposureQueued(Window)) {
+        if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return false;
+        Scaler.Scale(Pixels, Stride, Width, Height, static_cast<std::uint32_t*>(Surface->pixels),
+                     Surface->pitch, Surface->w, Surface->h, Dest, Opaque, TPictureChanges{});
+        if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
+        if (SDL_UpdateWindowSurface(Window) != 0) return false;
     }
     Shown = Now;
     return true;
