@@ -15,6 +15,8 @@
 #   scripts/deps.sh arm64   the cross toolchain for 64-bit ARM Linux, the
 #                           libraries for arm64 (the architecture is added to
 #                           dpkg first) and qemu-user to run the unit tests
+#   scripts/deps.sh debian13 debootstrap, which makes the Debian 13 root of
+#                           scripts/debian13.sh
 # Several at once: scripts/deps.sh test web windows
 set -euo pipefail
 
@@ -40,6 +42,8 @@ arm64_packages=(cmake ninja-build crossbuild-essential-arm64 qemu-user pkgconf:a
                 libsdl2-dev:arm64 libx11-dev:arm64 libcairo2-dev:arm64 libgtest-dev:arm64
                 libgmock-dev:arm64 fonts-dejavu-core file dpkg-dev desktop-file-utils)
 
+debian13_packages=(debootstrap)
+
 wanted=()
 add_arm64=0
 for mode in "${@:-build}"; do
@@ -57,8 +61,9 @@ for mode in "${@:-build}"; do
         wanted+=("${arm64_packages[@]}")
         dpkg --print-foreign-architectures | grep -qx arm64 || add_arm64=1
         ;;
+    debian13) wanted+=("${debian13_packages[@]}") ;;
     *)
-        echo "usage: $0 [play|build|test|web|windows|arm64]..." >&2
+        echo "usage: $0 [play|build|test|web|windows|arm64|debian13]..." >&2
         exit 2
         ;;
     esac
