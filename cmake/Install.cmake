@@ -11,6 +11,61 @@ if(CMAKE_SCRIPT_MODE_FILE)
     message(FATAL_ERROR "install check: ${MESSAGE}")
   endfunction()
 
+  # Warnings and hints fail the check as well as errors, so none creeps in
+  # unnoticed, with two exceptions. The project has no homepage, and AppStream
+  # 1.0 warns of that (and fails the file for it). AppStream 0.16 (Debian 12)
+  # predates the <developer> element that 1.0 asks for, and says it does not
+  # know it.
+  function(validate_metainfo FILE)
+    execute_process(COMMAND appstreamcli --version OUTPUT_VARIABLE VERSION)
+    string(REGEX MATCH "[0-9]+\\.[0-9]+" VERSION "${VERSION}")
+    string(REPLACE "." "\\." ID "${APP_ID}")
+    set(ACCEPTED "^W: ${ID}:~: url-homepage-missing$")
+    if(VERSION VERSION_LESS 1.0)
+      list(APPEND ACCEPTED "^I: ${ID}:[0-9]+: unknown-tag developer$")
+    endif()
+    execute_process(COMMAND appstreamcli validate --no-net --no-color ${FILE}
+                    RESULT_VARIABLE RESULT OUTPUT_VARIABLE OUTPUT ERROR_VARIABLE OUTPUT)
+    string(STRIP "${OUTPUT}" OUTPUT)
+    string(REPLACE "\n" ";" LINES "${OUTPUT}")
+    set(VERDICT FALSE)
+    set(HOMEPAGE_WARNED FALSE)
+    foreach(LINE IN LISTS LINES)
+      if(LINE STREQUAL "")
+        continue()
+      elseif(LINE MATCHES "Validation (was successful|failed)")
+        set(VERDICT TRUE)
+        continue()
+      endif()
+      set(KNOWN FALSE)
+      foreach(PATTERN IN LISTS ACCEPTED)
+        if(LINE MATCHES "${PATTERN}")
+          set(KNOWN TRUE)
+        endif()
+      endforeach()
+      if(NOT KNOWN)
+        fail("appstreamcli validate: ${OUTPUT}")
+      endif()
+      if(LINE MATCHES "url-homepage-missing")
+        set(HOMEPAGE_WARNED TRUE)
+      endif()
+    endforeach()
+    if(NOT VERDICT OR NOT (RESULT EQUAL 0 OR HOMEPAGE_WARNED))
+      fail("appstreamcli validate (${RESULT}): ${OUTPUT}")
+    endif()
+  endfunction()
+
+  # The check's own test: the installed metainfo with one issue more (a
+  # summary that ends in a full stop, which both versions point out) fails.
+  if(DEFINED SPOIL_METAINFO)
+    file(READ ${SPOIL_METAINFO} TEXT)
+    string(REPLACE "</summary>" ".</summary>" TEXT "${TEXT}")
+    file(WRITE ${PREFIX}/${APP_ID}.metainfo.xml "${TEXT}")
+    validate_metainfo(${PREFIX}/${APP_ID}.metainfo.xml)
+    message(STATUS "install check: the spoilt metainfo passed")
+    return()
+  endif()
+
   file(REMOVE_RECURSE ${PREFIX})
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                   RESULT_VARIABLE RESULT OUTPUT_QUIET)
@@ -46,20 +101,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
     endif()
   endforeach()
 
-  # Warnings and hints fail the check as well as errors, so none creeps in
-  # unnoticed: desktop-file-validate prints nothing for a clean file, and
-  # appstreamcli nothing before its verdict.
+  # desktop-file-validate prints nothing for a clean file.
   execute_process(COMMAND desktop-file-validate ${DESKTOP} RESULT_VARIABLE RESULT
                   OUTPUT_VARIABLE OUTPUT ERROR_VARIABLE OUTPUT)
   if(NOT RESULT EQUAL 0 OR NOT OUTPUT STREQUAL "")
     fail("desktop-file-validate: ${OUTPUT}")
   endif()
-  execute_process(COMMAND appstreamcli validate --no-net --no-color ${METAINFO}
-                  RESULT_VARIABLE RESULT OUTPUT_VARIABLE OUTPUT ERROR_VARIABLE OUTPUT)
-  string(STRIP "${OUTPUT}" OUTPUT)
-  if(NOT RESULT EQUAL 0 OR NOT OUTPUT MATCHES "^[^\n]*Validation was successful[^\n]*$")
-    fail("appstreamcli validate: ${OUTPUT}")
-  endif()
+  validate_metainfo(${METAINFO})
   message(STATUS "install check: ${PREFIX} holds a valid desktop installation")
   return()
 endif()
@@ -116,7 +164,7 @@ set(CPACK_PACKAGE_VENDOR "The Gorvald Team")
 set(CPACK_PACKAGE_CONTACT "The Gorvald Team <team@gorvald.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Climb a stage of girders and ladders past rolling barrels, bouncing springs and fireballs to the captive at the top. Keyboard only.")
+    "Climb a stage of girders and ladders past rolling barrels, bouncing springs and fireballs to the captive at the top. Played with the keyboard or a game pad.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -133,4 +181,12 @@ if(GORVALD_TESTS)
                    -DPREFIX=${CMAKE_BINARY_DIR}/install-check -DAPP_ID=${GORVALD_APP_ID}
                    -DICON_SIZES=${ICON_SIZES} -P ${CMAKE_CURRENT_LIST_FILE})
   set_tests_properties(install_desktop_files PROPERTIES LABELS install)
+  add_test(NAME install_metainfo_check_refuses_any_other_issue
+           COMMAND ${CMAKE_COMMAND} -DPREFIX=${CMAKE_BINARY_DIR}/metainfo-check
+                   -DAPP_ID=${GORVALD_APP_ID}
+                   -DSPOIL_METAINFO=${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.metainfo.xml
+                   -P ${CMAKE_CURRENT_LIST_FILE})
+  set_tests_properties(install_metainfo_check_refuses_any_other_issue PROPERTIES
+    LABELS install
+    PASS_REGULAR_EXPRESSION "install check: appstreamcli validate.*summary-has-dot-suffix")
 endif()
