@@ -19,9 +19,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // SDL reads these when its audio subsystem starts, which the stream does itself.
-void UseDriver(const char* Driver, const std::string& File = "/dev/null") {
+// The disk driver needs a file: SDL 2.32 opens nothing but a regular file or a
+// pipe there (not /dev/null).
+void UseDriver(const char* Driver, const std::string& File = {}) {
     setenv("SDL_AUDIODRIVER", Driver, 1);
-    setenv("SDL_DISKAUDIOFILE", File.c_str(), 1);
+    if (File.empty())
+        unsetenv("SDL_DISKAUDIOFILE");
+    else
+        setenv("SDL_DISKAUDIOFILE", File.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1); // the disk driver runs flat out
 }
 
@@ -136,7 +141,8 @@ TEST(AudioStream, StreamsTheSynthesiserFromSilence) {
 
 // For ThreadSanitizer: the game thread cues while the device thread fills.
 TEST(AudioStream, CuesRaceFillsSafely) {
-    UseDriver("disk");
+    const std::string File = testing::TempDir() + "gorvald-stream-race.raw";
+    UseDriver("disk", File);
     TSynth Synth;
     TRaceGate Gate;
     Synth.SetHammerGate(&TRaceGate::IsOpen, &Gate);
@@ -159,6 +165,7 @@ TEST(AudioStream, CuesRaceFillsSafely) {
     EXPECT_GE(Gate.Reads, 200 * 512);
     EXPECT_EQ(Gate.Reads % 512, 0); // only whole buffers were synthesised
     EXPECT_LE(Synth.Voices().ExplosionEnv, 1.0);
+    std::remove(File.c_str());
 }
 
 } // namespace
