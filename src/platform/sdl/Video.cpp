@@ -38,3 +38,8 @@ bool StartVideo() {
 void StopVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+bool DriverShowsWindows() {
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    return Driver && std::strcmp(Driver, "offscreen") != 0 && std::strcmp(Driver, "dummy") != 0;
+}

@@ -9,3 +9,7 @@
 // still gets them, as tests ask.
 bool StartVideo();
 void StopVideo();
+
+// Does the driver show its windows to anybody? SDL's offscreen and dummy
+// drivers do not: nobody can look at their windows or type into them.
+bool DriverShowsWindows();

@@ -123,6 +123,7 @@ struct TWindow::TImpl {
     std::optional<TPads> Pads; // only where the options asked for them
     std::uint32_t WindowId = 0;
     bool VideoStarted = false;
+    bool Seen = false; // on a driver that shows windows to anybody
     // Shift, Ctrl and Alt as they were at the key press last handed out,
     // until the next poll: a quick chord can be over before it is handled.
     Uint16 PressModifiers = KMOD_NONE;
@@ -337,6 +338,7 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
         return;
     }
     I.WindowId = SDL_GetWindowID(I.Window);
+    I.Seen = DriverShowsWindows();
     if (AOptions.GamePads) I.Pads.emplace();
     SDL_SetWindowMaximumSize(I.Window, MaxWindowSide, MaxWindowSide); // for window managers
     // Nothing here reads typed text; unasked for, its events only fill the queue.
@@ -522,9 +524,12 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
         I.Failed();
 }
 
+// The focus is the window system's to give. SDL 2.32 gives it to every window
+// of its invisible drivers as it is made (2.26 never does), but nobody plays
+// in a window nobody sees.
 bool TWindow::HasFocus() const {
     const TImpl& I = *FImpl;
-    return I.Window && (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+    return I.Window && I.Seen && (SDL_GetWindowFlags(I.Window) & SDL_WINDOW_INPUT_FOCUS) != 0 &&
            !I.X11Keys->TakenElsewhere();
 }
 
