@@ -76,6 +76,7 @@ if [ ! -e "$complete" ]; then
     mkdir -p "$(dirname "$root")"
     debootstrap --variant=minbase trixie "$root" "$mirror"
     touch "$complete"
+    echo "debian13.sh: debootstrap: $SECONDS s"
 fi
 
 mount -t proc proc "$root/proc"
@@ -104,5 +105,7 @@ echo "debian13.sh: $commit in $root ($(cat "$root/etc/debian_version"))"
 
 for command in "${commands[@]}"; do
     echo "debian13.sh: $command"
+    start=$SECONDS
     chroot "$root" /usr/bin/env -i "${environment[@]}" bash -c "cd $clone && $command"
+    echo "debian13.sh: $command: $((SECONDS - start)) s"
 done
