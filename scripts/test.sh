@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Gorvald and runs every test: the unit and
-# end-to-end tests of the release build, all unit tests again under
+# end-to-end tests of the release build, here and in a Debian 13 root (made
+# once and kept: scripts/debian13.sh), all unit tests again under
 # AddressSanitizer with UndefinedBehaviorSanitizer (and the program's
 # rough-handling run as a leak check, with the suppressions of
 # tests/lsan.supp), the Debian package and its contents, the sound tests
@@ -22,6 +23,7 @@ stage() {
 
 stage "packages" scripts/deps.sh test web windows
 stage "release build: unit and end-to-end tests" cmake --workflow --preset default
+stage "Debian 13 root: the release build's unit and end-to-end tests" scripts/debian13.sh
 stage "the Debian package of the release build" scripts/check-deb.sh build
 stage "AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak run" \
     cmake --workflow --preset asan
