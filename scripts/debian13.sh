@@ -30,8 +30,9 @@ if [ "$(id -u)" -ne 0 ]; then
         echo "$0: needs root (debootstrap, mounts, chroot): run it as root" >&2
         exit 1
     }
-    exec sudo GORVALD_TRIXIE_ROOT="$root" GORVALD_DEBIAN_MIRROR="$mirror" \
-        GORVALD_TRIXIE_FRESH="${GORVALD_TRIXIE_FRESH:-}" "$self" "${commands[@]}"
+    exec sudo env GORVALD_TRIXIE_ROOT="$root" GORVALD_DEBIAN_MIRROR="$mirror" \
+        GORVALD_TRIXIE_FRESH="${GORVALD_TRIXIE_FRESH:-}" \
+        CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-}" "$self" "${commands[@]}"
 fi
 
 # The mounts below live in a mount namespace of this run's own, so that even a
@@ -44,7 +45,21 @@ fi
 scripts/deps.sh debian13
 repo=$(pwd)
 commit=$(git rev-parse HEAD)
+root=$(realpath -m "$root")
+started="$root/.gorvald-started"
 complete="$root/.gorvald-complete"
+if [ "$root" = / ] || { [ -d "$root" ] && [ ! -e "$started" ] && [ -n "$(ls -A "$root")" ]; }; then
+    echo "$0: $root is no root this script made: not touching it" >&2
+    exit 1
+fi
+
+# One run at a time in a root.
+mkdir -p "$(dirname "$root")"
+exec 9>"$root.lock"
+flock --nonblock 9 || {
+    echo "debian13.sh: waiting for another run in $root"
+    flock 9
+}
 
 mounted_under() { # prints the mount points at or under $1, deepest first
     awk -v dir="$1" '$5 == dir || index($5, dir "/") == 1 {print $5}' /proc/self/mountinfo | sort -r
@@ -62,8 +77,9 @@ unmount_all() {
     done
 }
 trap unmount_all EXIT
+trap 'exit 130' INT TERM HUP
 
-if [ -n "${GORVALD_TRIXIE_FRESH:-}" ] || { [ -d "$root" ] && [ ! -e "$complete" ]; }; then
+if [ -n "${GORVALD_TRIXIE_FRESH:-}" ] || { [ -e "$started" ] && [ ! -e "$complete" ]; }; then
     echo "debian13.sh: making $root again"
     unmount_all
     if [ -n "$(mounted_under "$root")" ]; then
@@ -73,7 +89,8 @@ if [ -n "${GORVALD_TRIXIE_FRESH:-}" ] || { [ -d "$root" ] && [ ! -e "$complete" 
     rm -rf --one-file-system "$root"
 fi
 if [ ! -e "$complete" ]; then
-    mkdir -p "$(dirname "$root")"
+    mkdir -p "$root"
+    touch "$started"
     debootstrap --variant=minbase trixie "$root" "$mirror"
     touch "$complete"
     echo "debian13.sh: debootstrap: $SECONDS s"
@@ -89,7 +106,9 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 # Networks that inspect TLS need their own authorities, npm among others.
 environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
              LANG=C.UTF-8 TERM="${TERM:-dumb}")
-[ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ] && environment+=(CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL")
+if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+    environment+=(CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL")
+fi
 extra_authorities=(/usr/local/share/ca-certificates/*.crt)
 if [ -e "${extra_authorities[0]}" ]; then
     cat "${extra_authorities[@]}" >"$root/root/extra-ca.pem"
@@ -98,6 +117,8 @@ if [ -e "${extra_authorities[0]}" ]; then
     environment+=(NODE_EXTRA_CA_CERTS=/root/extra-ca.pem)
 fi
 
+# An install cut short in an earlier run is finished first.
+chroot "$root" dpkg --configure -a
 rm -rf --one-file-system "${root:?}$clone"
 git clone --quiet --no-hardlinks "$repo" "$root$clone"
 git -C "$root$clone" checkout --quiet --detach "$commit"
