@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Gorvald and runs every test: the unit and
 # end-to-end tests of the release build, here and in a Debian 13 root (made
-# once and kept: scripts/debian13.sh), all unit tests again under
+# once and kept: scripts/debian13.sh), the arm64 cross build's unit tests
+# under qemu-user and its .deb in that root, all unit tests again under
 # AddressSanitizer with UndefinedBehaviorSanitizer (and the program's
 # rough-handling run as a leak check, with the suppressions of
 # tests/lsan.supp), the Debian package and its contents, the sound tests
@@ -24,6 +25,9 @@ stage() {
 stage "packages" scripts/deps.sh test web windows
 stage "release build: unit and end-to-end tests" cmake --workflow --preset default
 stage "Debian 13 root: the release build's unit and end-to-end tests" scripts/debian13.sh
+stage "Debian 13 root: arm64 cross build, its unit tests under qemu-user and its .deb" \
+    scripts/debian13.sh "scripts/deps.sh arm64" "cmake --workflow --preset arm64" \
+    "scripts/check-deb.sh build-arm64"
 stage "the Debian package of the release build" scripts/check-deb.sh build
 stage "AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak run" \
     cmake --workflow --preset asan
