@@ -18,13 +18,15 @@ protected:
     bool Started() const { return W.FState == gsStageIntro && W.FLives == 3; }
 };
 
+// The two ways to toggle: the keys held and the key pressed last.
+struct TFullscreenKey {
+    std::initializer_list<int> Held;
+    int Key;
+};
+const TFullscreenKey FullscreenKeyRows[] = {{{vkF11}, vkF11}, {{vkMenu, vkReturn}, vkReturn}};
+
 TEST_F(FullscreenKeys, EachOfTheTwoKeysTogglesOncePerPress) {
-    struct TRow {
-        std::initializer_list<int> Held;
-        int Key;
-    };
-    const TRow Rows[] = {{{vkF11}, vkF11}, {{vkMenu, vkReturn}, vkReturn}};
-    for (const TRow& Row : Rows) {
+    for (const TFullscreenKey& Row : FullscreenKeyRows) {
         Display.FullscreenCalls.clear();
         Tap(Row.Held, Row.Key);
         Form.KeyPress(Row.Key); // the key's auto-repeat
@@ -45,12 +47,7 @@ TEST_F(FullscreenKeys, EachOfTheTwoKeysTogglesOncePerPress) {
 // between two frames lets the next press toggle again before any frame; a
 // repeat still does not, nor does the release of another key.
 TEST_F(FullscreenKeys, PressesBetweenTwoFramesEachToggleOnce) {
-    struct TRow {
-        std::initializer_list<int> Held;
-        int Key;
-    };
-    const TRow Rows[] = {{{vkF11}, vkF11}, {{vkMenu, vkReturn}, vkReturn}};
-    for (const TRow& Row : Rows) {
+    for (const TFullscreenKey& Row : FullscreenKeyRows) {
         Display.FullscreenCalls.clear();
         for (int Press = 0; Press < 3; ++Press) {
             Tap(Row.Held, Row.Key);
