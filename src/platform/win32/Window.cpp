@@ -112,6 +112,14 @@ struct TWindow::TImpl {
     bool Fullscreen = false;
     LONG_PTR SavedStyle = 0, SavedExStyle = 0;
     WINDOWPLACEMENT SavedPlacement{};
+    // A window manager (Wine's) can answer a toggle's requests late, after the
+    // next toggle: the answer then gives the window the other mode's size. A
+    // few such answers after each toggle are undone; a manager that keeps on
+    // insisting wins.
+    static constexpr UINT ModeCheck = WM_APP + 1;
+    static constexpr int LateAnswersUndone = 4;
+    int UndoesLeft = 0;
+    bool ModeCheckPosted = false;
 
     HMODULE XInput = nullptr;
     TXInputGetState XInputGetState = nullptr;
@@ -188,6 +196,42 @@ struct TWindow::TImpl {
         return true;
     }
 
+    // Whether the window has the size the other mode gives it: fullscreen
+    // but not covering its monitor, or windowed (not maximised) and covering it.
+    bool OutOfMode() const {
+        RECT Rect;
+        MONITORINFO Monitor{};
+        Monitor.cbSize = sizeof Monitor;
+        if (IsIconic(Window) || IsZoomed(Window) || !GetWindowRect(Window, &Rect) ||
+            !GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Monitor))
+            return false;
+        const RECT& Screen = Monitor.rcMonitor;
+        if (Fullscreen) return !EqualRect(&Rect, &Screen);
+        return CoversMonitor(Rect, Monitor);
+    }
+    static bool CoversMonitor(const RECT& Rect, const MONITORINFO& Monitor) {
+        const RECT& Screen = Monitor.rcMonitor;
+        return Rect.right - Rect.left >= Screen.right - Screen.left &&
+               Rect.bottom - Rect.top >= Screen.bottom - Screen.top;
+    }
+    // Gives the window the place and size of its mode again.
+    void ApplyMode() {
+        if (Fullscreen) {
+            MONITORINFO Monitor{};
+            Monitor.cbSize = sizeof Monitor;
+            if (!GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Monitor))
+                return;
+            const RECT& Screen = Monitor.rcMonitor;
+            SetWindowPos(Window, HWND_TOP, Screen.left, Screen.top, Screen.right - Screen.left,
+                         Screen.bottom - Screen.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        } else {
+            SetWindowPlacement(Window, &SavedPlacement);
+            SetWindowPos(Window, nullptr, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER |
+                             SWP_FRAMECHANGED);
+        }
+    }
+
     LRESULT Handle(UINT Message, WPARAM WParam, LPARAM LParam);
     static LRESULT CALLBACK Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 };
@@ -210,6 +254,17 @@ LRESULT CALLBACK TWindow::TImpl::Procedure(HWND Window, UINT Message, WPARAM WPa
 
 LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
     switch (Message) {
+    case WM_WINDOWPOSCHANGED:
+        if (UndoesLeft > 0 && !ModeCheckPosted && !InSizeMove && OutOfMode())
+            ModeCheckPosted = PostMessageW(Window, ModeCheck, 0, 0) != 0;
+        break; // its default sends WM_SIZE and WM_MOVE
+    case ModeCheck:
+        ModeCheckPosted = false;
+        if (UndoesLeft > 0 && !InSizeMove && OutOfMode()) {
+            --UndoesLeft;
+            ApplyMode();
+        }
+        return 0;
     case WM_CLOSE: // the owner decides; the window goes with the TWindow
         Push({weClose});
         return 0;
@@ -578,18 +633,15 @@ void TWindow::SetFullscreen(bool On) {
         Monitor.cbSize = sizeof Monitor;
         WINDOWPLACEMENT Placement{};
         Placement.length = sizeof Placement;
-        RECT Client;
-        if (!GetWindowPlacement(I.Window, &Placement) || !GetClientRect(I.Window, &Client) ||
+        if (!GetWindowPlacement(I.Window, &Placement) ||
             !GetMonitorInfoW(MonitorFromWindow(I.Window, MONITOR_DEFAULTTONEAREST), &Monitor))
             return;
-        // Toggled again at once, the window can still be given the last
-        // fullscreen size by the window manager's late answer (Wine): a
-        // window as large as the monitor is no place to come back to, the one
+        // A window that covers the monitor has been given the last
+        // fullscreen size by a late answer: no place to come back to, the one
         // saved before still is.
-        const RECT& Screen = Monitor.rcMonitor;
-        const bool FillsMonitor = Client.right >= Screen.right - Screen.left &&
-                                  Client.bottom >= Screen.bottom - Screen.top;
-        if (!FillsMonitor || I.SavedPlacement.length == 0) I.SavedPlacement = Placement;
+        if (!TImpl::CoversMonitor(Placement.rcNormalPosition, Monitor) ||
+            I.SavedPlacement.length == 0)
+            I.SavedPlacement = Placement;
         I.SavedStyle = GetWindowLongPtrW(I.Window, GWL_STYLE);
         I.SavedExStyle = GetWindowLongPtrW(I.Window, GWL_EXSTYLE);
         I.Fullscreen = true;
@@ -597,18 +649,16 @@ void TWindow::SetFullscreen(bool On) {
         SetWindowLongPtrW(I.Window, GWL_STYLE, (I.SavedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
         SetWindowLongPtrW(I.Window, GWL_EXSTYLE,
                           I.SavedExStyle & ~(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE));
-        SetWindowPos(I.Window, HWND_TOP, Screen.left, Screen.top, Screen.right - Screen.left,
-                     Screen.bottom - Screen.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        I.ApplyMode();
         if (I.InClientArea()) SetCursor(nullptr);
     } else {
         I.Fullscreen = false;
         SetWindowLongPtrW(I.Window, GWL_STYLE, I.SavedStyle);
         SetWindowLongPtrW(I.Window, GWL_EXSTYLE, I.SavedExStyle);
-        SetWindowPlacement(I.Window, &I.SavedPlacement);
-        SetWindowPos(I.Window, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        I.ApplyMode();
         if (I.InClientArea()) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
     }
+    I.UndoesLeft = TImpl::LateAnswersUndone;
 }
 
 bool TWindow::IsFullscreen() const {
