@@ -35,13 +35,19 @@ intro_either_way() {
 }
 
 # Enter starts the game once every key before it is handled; the window must
-# then be $1 (WIDTHxHEIGHT) and stay so.
+# then be $1 (WIDTHxHEIGHT) and stay so. Enter is pressed again every 3 s
+# until the intro shows: while the window manager still answers the toggles,
+# Wine can hand over a press's down and up together, even of a key still held,
+# and the title screen reads the key at its frames.
 expect_window_after_start() {
-    press Return
-    local deadline=$((SECONDS + 15))
+    local deadline=$((SECONDS + 15)) next=0
     until shot "$2" && intro_either_way "$OUT/$2.png"; do
         [ $SECONDS -lt $deadline ] ||
             fail "no stage intro within 15 s of Enter ($2); the window is $(window_geometry "$WID")"
+        if [ $SECONDS -ge $next ]; then
+            press Return
+            next=$((SECONDS + 3))
+        fi
         sleep 0.2
     done
     wait_geometry "$1"
