@@ -17,15 +17,32 @@ std::optional<TPresentPath> AskedPresentPath() {
     return std::nullopt;
 }
 
-bool WithoutDirectRendering(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
+namespace {
+
+struct TX11Window {
+    Display* Server;
+    Window Id;
+};
+
+// The X display and window behind an SDL window; none on other systems.
+std::optional<TX11Window> X11WindowOf(SDL_Window* Window) {
     SDL_SysWMinfo Info;
     SDL_VERSION(&Info.version);
-    if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+    if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return TX11Window{Info.info.x11.display, Info.info.x11.window};
+}
+
+} // namespace
+#endif
+
+bool WithoutDirectRendering(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
+    const std::optional<TX11Window> X = X11WindowOf(Window);
+    if (!X) return false;
     int Opcode = 0, Event = 0, Error = 0;
-    Display* Server = Info.info.x11.display;
-    return !XQueryExtension(Server, "DRI3", &Opcode, &Event, &Error) &&
-           !XQueryExtension(Server, "DRI2", &Opcode, &Event, &Error);
+    return !XQueryExtension(X->Server, "DRI3", &Opcode, &Event, &Error) &&
+           !XQueryExtension(X->Server, "DRI2", &Opcode, &Event, &Error);
 #else
     (void)Window;
     return false;
@@ -62,13 +79,10 @@ TQueuedOf QueuedOf(Display* Server, Window Of) {
 
 std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    const std::optional<TX11Window> X = X11WindowOf(Window);
     XWindowAttributes Attributes;
-    if (!XGetWindowAttributes(Info.info.x11.display, Info.info.x11.window, &Attributes))
-        return std::nullopt;
-    const TQueuedOf Q = QueuedOf(Info.info.x11.display, Info.info.x11.window);
+    if (!X || !XGetWindowAttributes(X->Server, X->Id, &Attributes)) return std::nullopt;
+    const TQueuedOf Q = QueuedOf(X->Server, X->Id);
     return TX11WindowState{Attributes.map_state == IsViewable, Attributes.width, Attributes.height,
                            Q.Exposed, Q.Resized};
 #else
@@ -79,10 +93,8 @@ std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
 
 bool X11ExposureQueued(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    return SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11 &&
-           QueuedOf(Info.info.x11.display, Info.info.x11.window).Exposed;
+    const std::optional<TX11Window> X = X11WindowOf(Window);
+    return X && QueuedOf(X->Server, X->Id).Exposed;
 #else
     (void)Window;
     return false;

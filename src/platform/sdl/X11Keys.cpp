@@ -129,6 +129,7 @@ void TX11Keys::Refresh() {
     // the answer, unread by SDL as yet: it counts now, or the keys typed to
     // the grabbing client would drive this frame. SDL reads the events later
     // and they count again, to the same end.
+    if (XQLength(D) == 0) return;
     XEvent Event;
     XCheckIfEvent(D, &Event, &NoticeQueuedFocus, reinterpret_cast<XPointer>(this));
 }
