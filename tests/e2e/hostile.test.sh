@@ -77,7 +77,9 @@ wait_until 10 back status_line_shown
 quit_with_escape 10
 # 4. A flood of key events (XTest, 100 000 and more a second, for 20 s), with
 #    the program stopped for a second in it: the frames go on while it lasts
-#    (the title screen's prompt keeps blinking), the memory stays put, and
+#    (the title screen's prompt keeps blinking), the memory stays put (the
+#    X library's queue and SDL's are bounded, a few MB and at most 18 MB;
+#    what the backlog took in passing is given back), and
 #    Escape pressed after it ends the program within 2 s.
 start_game
 wait_main_window 60
@@ -99,9 +101,16 @@ wait_until 9 flood-lit prompt_lit
 wait_until 9 flood-dark prompt_dark
 kill -0 "$flood" 2>/dev/null || fail "the flood ended before the frames were seen to go on"
 wait "$flood"
-rss_after=$(awk '/VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
+# What the backlog took in passing goes back within a moment of its end.
+rss_after_flood() { rss_after=$(awk '/VmRSS/ {print $2}' /proc/"$GAME_PID"/status); }
+rss_after_flood
+deadline=$((SECONDS + 5))
+while [ "$rss_after" -ge $((rss_before + 32768)) ] && [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    rss_after_flood
+done
 echo "resident memory before the flood ${rss_before} KB, after it ${rss_after} KB"
-[ "$rss_after" -lt $((rss_before + 102400)) ] || fail "the flood grew the memory to ${rss_after} KB"
+[ "$rss_after" -lt $((rss_before + 32768)) ] || fail "the flood grew the memory to ${rss_after} KB"
 escape_at=$SECONDS
 xdotool keydown Escape
 expect_clean_exit 2

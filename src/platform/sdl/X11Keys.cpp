@@ -7,7 +7,11 @@
 
 #if defined(GORVALD_X11)
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 #include <X11/keysym.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -48,6 +52,38 @@ Bool CountKeyEvent(Display*, XEvent* Event, XPointer Count) {
 // Key events stay stopped for this many passes of the loop after a flood.
 constexpr unsigned QuietPasses = 200;
 
+// Xlib reads everything the server has for the program in one go, and keeps
+// each queue entry it ever made until the display closes: a flood that piled
+// up while the program was held (a stopped process, a stalled machine) would
+// come in whole, some 200 bytes an event, half a million events a second.
+// So a key event that finds this many events unread is not queued. Only its
+// edge is lost: the keys held are asked of the server.
+constexpr int MaxQueuedBeforeKeys = 16384;
+
+Bool KeyEventUnlessBacklogged(Display* D, XEvent* Event, xEvent* Wire) {
+    if (XQLength(D) >= MaxQueuedBeforeKeys) return False;
+    return _XWireToEvent(D, Event, Wire);
+}
+
+// Puts the rule in Xlib's own place for key events; a converter someone else
+// put there stays as it is. It holds for the display's life: it is no state.
+void BoundKeyBacklog(Display* D) {
+    for (const int Type : {KeyPress, KeyRelease}) {
+        const auto Previous = XESetWireToEvent(D, Type, &KeyEventUnlessBacklogged);
+        if (Previous != &_XWireToEvent && Previous != &KeyEventUnlessBacklogged)
+            XESetWireToEvent(D, Type, Previous);
+    }
+}
+
+// A round trip behind a backlog makes the X library read all of it, an
+// allocation an event, freed once the events are taken; the allocator keeps
+// that room unless asked to give it back.
+void GiveBackBacklogMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 TX11Keys::TX11Keys(SDL_Window* Window) {
@@ -56,6 +92,7 @@ TX11Keys::TX11Keys(SDL_Window* Window) {
     if (Window && SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11) {
         FDisplay = Info.info.x11.display;
         FWindow = Info.info.x11.window;
+        BoundKeyBacklog(DisplayOf(FDisplay));
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // for Notice
     }
 }
@@ -95,6 +132,7 @@ bool TX11Keys::HoldBackFlood() {
     if (FQuietPasses > 0 && ++FQuietPasses > QuietPasses) {
         FQuietPasses = 0;
         SelectKeys(true);
+        GiveBackBacklogMemory();
     }
     const int Queued = XEventsQueued(D, QueuedAfterReading);
     if (Queued <= MaxEventsPerPass) return false;
