@@ -68,6 +68,13 @@ HMODULE LoadXInput(TXInputGetState& GetState) {
     return nullptr;
 }
 
+// The monitor the window is on, or the nearest to it.
+bool NearestMonitor(HWND Window, MONITORINFO& Monitor) {
+    Monitor = {};
+    Monitor.cbSize = sizeof Monitor;
+    return GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Monitor) != 0;
+}
+
 } // namespace
 
 struct TWindow::TImpl {
@@ -200,10 +207,9 @@ struct TWindow::TImpl {
     // but not covering its monitor, or windowed (not maximised) and covering it.
     bool OutOfMode() const {
         RECT Rect;
-        MONITORINFO Monitor{};
-        Monitor.cbSize = sizeof Monitor;
+        MONITORINFO Monitor;
         if (IsIconic(Window) || IsZoomed(Window) || !GetWindowRect(Window, &Rect) ||
-            !GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Monitor))
+            !NearestMonitor(Window, Monitor))
             return false;
         const RECT& Screen = Monitor.rcMonitor;
         if (Fullscreen) return !EqualRect(&Rect, &Screen);
@@ -217,10 +223,8 @@ struct TWindow::TImpl {
     // Gives the window the place and size of its mode again.
     void ApplyMode() {
         if (Fullscreen) {
-            MONITORINFO Monitor{};
-            Monitor.cbSize = sizeof Monitor;
-            if (!GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Monitor))
-                return;
+            MONITORINFO Monitor;
+            if (!NearestMonitor(Window, Monitor)) return;
             const RECT& Screen = Monitor.rcMonitor;
             SetWindowPos(Window, HWND_TOP, Screen.left, Screen.top, Screen.right - Screen.left,
                          Screen.bottom - Screen.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
@@ -629,13 +633,10 @@ void TWindow::SetFullscreen(bool On) {
     TImpl& I = *FImpl;
     if (!I.Window || On == I.Fullscreen) return;
     if (On) {
-        MONITORINFO Monitor{};
-        Monitor.cbSize = sizeof Monitor;
+        MONITORINFO Monitor;
         WINDOWPLACEMENT Placement{};
         Placement.length = sizeof Placement;
-        if (!GetWindowPlacement(I.Window, &Placement) ||
-            !GetMonitorInfoW(MonitorFromWindow(I.Window, MONITOR_DEFAULTTONEAREST), &Monitor))
-            return;
+        if (!GetWindowPlacement(I.Window, &Placement) || !NearestMonitor(I.Window, Monitor)) return;
         // A window that covers the monitor has been given the last
         // fullscreen size by a late answer: no place to come back to, the one
         // saved before still is.
