@@ -479,9 +479,12 @@ TSize TWindow::OutputSize() const {
     if (Size != TSize{} && I.Path == ppWindowSurface) {
         // The server's size, ahead of SDL's after a resize; none while unmapped.
         I.AskedX11 = AskX11Window(I.Window);
-        if (I.AskedX11 && !I.AskedX11->Viewable) Size = {};
-        if (I.AskedX11 && I.AskedX11->Viewable && !Oversize(I.AskedX11->Width, I.AskedX11->Height))
-            Size = {I.AskedX11->Width, I.AskedX11->Height};
+        if (const std::optional<TX11WindowState>& X11 = I.AskedX11) {
+            if (!X11->Viewable)
+                Size = {};
+            else if (!Oversize(X11->Width, X11->Height))
+                Size = {X11->Width, X11->Height};
+        }
     }
     if (Size == TSize{}) I.Unseen = true;
     return Size;
