@@ -74,17 +74,9 @@ wait_geometry() {
     done
 }
 
-# A window manager (openbox), for what bare Xvfb cannot do alone (fullscreen,
-# focus by click); WM_PID is its process, for the caller's exit trap.
-start_window_manager() {
-    openbox --sm-disable >/dev/null 2>&1 &
-    WM_PID=$!
-    local deadline=$((SECONDS + 20))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        [ $SECONDS -lt $deadline ] || fail "openbox did not start"
-        sleep 0.1
-    done
-}
+# A window manager, for what bare Xvfb cannot do alone (fullscreen, focus by
+# click).
+source "$(dirname "${BASH_SOURCE[0]}")/window_manager.sh"
 
 # Sets WID to the game's main window: the 1024 x 768 one named Gorvald (the
 # splash screen before it is smaller), waiting up to $1 seconds.

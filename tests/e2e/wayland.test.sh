@@ -23,7 +23,7 @@ if [ "$(id -u)" -eq 0 ]; then
     # to a folder of its own, and the screenshots come back from there.
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    cp "$0" "$(dirname "$0")/lib.sh" "$work/"
+    cp "$0" "$(dirname "$0")/lib.sh" "$(dirname "$0")/window_manager.sh" "$work/"
     cp "$1" "$work/gorvald"
     mkdir "$work/out"
     chown -R "$user" "$work"
