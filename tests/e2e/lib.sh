@@ -4,9 +4,20 @@
 # with a deadline, so a slow machine only makes the test slower.
 set -euo pipefail
 
+# A run that fails with this status runs once more: what failed was the
+# machine's, not the program's (see wine.sh).
+RUN_AGAIN_STATUS=75
+
 if [ -z "${GORVALD_E2E_INSIDE:-}" ]; then
     export GORVALD_E2E_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    status=0
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
+    if [ "$status" -eq "$RUN_AGAIN_STATUS" ]; then
+        echo "once more:" >&2
+        status=0
+        xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
+    fi
+    exit "$status"
 fi
 
 GORVALD=$1
@@ -25,7 +36,7 @@ fail() {
         tail -n 80 "$GAME_LOG" >&2
     fi
     echo "screenshots in $OUT" >&2
-    exit 1
+    exit "${FAIL_STATUS:-1}"
 }
 
 # Whether process $1 runs: an ended child stays a zombie until waited for.
@@ -208,6 +219,9 @@ expect_clean_exit() {
     done
     wait "$GAME_PID" || status=$?
     GAME_PID=
+    if [ "$status" -eq 137 ] && [ -n "${SIGKILL_AT_END_RUNS_AGAIN:-}" ]; then
+        FAIL_STATUS=$RUN_AGAIN_STATUS fail "the program's process was killed (SIGKILL) as it ended"
+    fi
     [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 }
 

@@ -8,6 +8,11 @@ WINE64=${GORVALD_WINE64:-/usr/lib/wine/wine64}
 [ -n "$WINE64" ] || fail "no Wine loader (wine64) found"
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$OUT")/wineprefix}
 export WINEDEBUG=-all
+# Wine's server sends SIGKILL to a program's Unix process that is still there
+# a while after the program has ended as Windows counts it; on a busy machine
+# it sometimes is. Status 137 at the end is then Wine's, not the program's,
+# and the test runs once more.
+SIGKILL_AT_END_RUNS_AGAIN=1
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE64" wineboot -i >/dev/null 2>&1 || fail "no Wine prefix could be made in $WINEPREFIX"
 fi
