@@ -10,14 +10,12 @@ RUN_AGAIN_STATUS=75
 
 if [ -z "${GORVALD_E2E_INSIDE:-}" ]; then
     export GORVALD_E2E_INSIDE=1
-    status=0
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
-    if [ "$status" -eq "$RUN_AGAIN_STATUS" ]; then
-        echo "once more:" >&2
+    for attempt in 1 2; do
         status=0
         xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
-    fi
-    exit "$status"
+        if [ "$status" -ne "$RUN_AGAIN_STATUS" ] || [ "$attempt" -eq 2 ]; then exit "$status"; fi
+        echo "once more:" >&2
+    done
 fi
 
 GORVALD=$1
