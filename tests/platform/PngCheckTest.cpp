@@ -34,7 +34,7 @@ TBytes RawRows(std::size_t Bytes) {
 
 // The bounds the cases are held to: the program's own edges, tried on files
 // of kilobytes, 64 KB and 64 x 64 pixels in place of 64 MB and 8192 x 8192.
-constexpr TPngLimits Small{.FileBytes = std::size_t{64} << 10, .Pixels = 64 * 64};
+constexpr TPngLimits SmallBounds{.FileBytes = std::size_t{64} << 10, .Pixels = 64 * 64};
 
 // A decoder that only notes what it is handed.
 std::vector<TBytes> Handed;
@@ -200,7 +200,7 @@ std::vector<TCase> Cases() {
 
     // The file's own bound: what follows IEND is not read, but counts.
     TBytes AtTheBound = Small;
-    AtTheBound.resize(::Small.FileBytes, 0);
+    AtTheBound.resize(SmallBounds.FileBytes, 0);
     Cases.push_back({"a file of the bytes allowed", AtTheBound, true});
     AtTheBound.push_back(0);
     Cases.push_back({"a file one byte over", AtTheBound, false});
@@ -209,7 +209,7 @@ std::vector<TCase> Cases() {
 
 TEST(PngCheck, RefusesWhatCouldNotBeThePictureItStates) {
     for (const TCase& Case : Cases())
-        EXPECT_EQ(PngIsPlausible(Case.File, Small), Case.Plausible) << Case.Name;
+        EXPECT_EQ(PngIsPlausible(Case.File, SmallBounds), Case.Plausible) << Case.Name;
 }
 
 // The program's bounds are 64 MB and 64 million pixels: 8192 x 8192, grey at
@@ -229,12 +229,12 @@ TEST(PngCheck, TheProgramsBoundsAre64MBAnd64MillionPixels) {
 // the file is refused here, whatever a decoder of some version forgives.
 TEST(PngCheck, RefusesAnyBitChanged) {
     const TBytes Png = PngBuilder::EncodePng(16, 9, 3, Rgb(16, 9));
-    ASSERT_TRUE(PngIsPlausible(Png, Small));
+    ASSERT_TRUE(PngIsPlausible(Png, SmallBounds));
     for (std::size_t At = 0; At < Png.size(); ++At)
         for (int Bit = 0; Bit < 8; ++Bit) {
             TBytes Broken = Png;
             Broken[At] ^= static_cast<std::uint8_t>(1 << Bit);
-            EXPECT_FALSE(PngIsPlausible(Broken, Small)) << "byte " << At << ", bit " << Bit;
+            EXPECT_FALSE(PngIsPlausible(Broken, SmallBounds)) << "byte " << At << ", bit " << Bit;
         }
 }
 
@@ -243,15 +243,15 @@ TEST(PngCheck, RefusesAnyBitChanged) {
 TEST(PngCheck, TheDecoderShowsOnlyWhatPasses) {
     for (const TCase& Case : Cases()) {
         Handed.clear();
-        const TPicture Noted = TPicture::DecodePng(Case.File, Small, NoteWhatIsHanded);
+        const TPicture Noted = TPicture::DecodePng(Case.File, SmallBounds, NoteWhatIsHanded);
         if (Case.Plausible) {
             ASSERT_EQ(Handed.size(), 1u) << Case.Name;
-            EXPECT_EQ(Handed[0], PngForDecoder(Case.File, Small)) << Case.Name;
+            EXPECT_EQ(Handed[0], PngForDecoder(Case.File, SmallBounds)) << Case.Name;
             EXPECT_FALSE(Noted.Empty()) << Case.Name;
         } else {
             EXPECT_TRUE(Handed.empty()) << Case.Name;
             EXPECT_TRUE(Noted.Empty()) << Case.Name;
-            EXPECT_TRUE(TPicture::DecodePng(Case.File, Small).Empty()) << Case.Name;
+            EXPECT_TRUE(TPicture::DecodePng(Case.File, SmallBounds).Empty()) << Case.Name;
         }
     }
     EXPECT_EQ(TPicture::DecodePng(PngBuilder::EncodePng(16, 9, 3, Rgb(16, 9))).Width(), 16);
