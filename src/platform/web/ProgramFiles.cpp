@@ -1,5 +1,7 @@
 #include "platform/ProgramFiles.h"
 
+#include "platform/BoundedRead.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -9,18 +11,38 @@ std::filesystem::path ProgramDirectory() {
     return "/";
 }
 
+namespace {
+
+// The in-memory file system has no FIFOs to wait on, but it has devices
+// (/dev/urandom) that never end: only a regular file is read.
+class TStreamFile final : public TOpenedFile {
+public:
+    explicit TStreamFile(const std::filesystem::path& Path) {
+        std::error_code Error;
+        if (!std::filesystem::is_regular_file(Path, Error)) return;
+        const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
+        if (Error) return;
+        FStream.open(Path, std::ios::binary);
+        if (FStream) FSize = Size;
+    }
+
+    std::optional<std::uint64_t> RegularFileSize() override { return FSize; }
+
+    std::optional<std::size_t> Read(std::uint8_t* Dest, std::size_t Length) override {
+        FStream.read(reinterpret_cast<char*>(Dest), static_cast<std::streamsize>(Length));
+        if (FStream.bad()) return std::nullopt;
+        return static_cast<std::size_t>(FStream.gcount());
+    }
+
+private:
+    std::optional<std::uint64_t> FSize; // nothing: not a regular file we could open
+    std::ifstream FStream;
+};
+
+} // namespace
+
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
                                                          std::size_t MaxBytes) {
-    // The in-memory file system has no FIFOs to wait on, but it has devices
-    // (/dev/urandom) that never end: only a regular file within the bound.
-    std::error_code Error;
-    if (!std::filesystem::is_regular_file(Path, Error)) return std::nullopt;
-    const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
-    if (Error || Size > MaxBytes) return std::nullopt;
-    std::ifstream File(Path, std::ios::binary);
-    if (!File) return std::nullopt;
-    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
-    File.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-    if (static_cast<std::size_t>(File.gcount()) != Bytes.size()) return std::nullopt;
-    return Bytes;
+    TStreamFile File(Path);
+    return ReadWithinBound(File, MaxBytes);
 }

@@ -1,5 +1,6 @@
 #include "platform/ProgramFiles.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>
@@ -23,51 +24,48 @@ std::filesystem::path ProgramDirectory() {
 
 namespace {
 
-// Closes the handle on every way out.
-struct THandle {
-    HANDLE Handle;
-    ~THandle() {
-        if (Handle != INVALID_HANDLE_VALUE) CloseHandle(Handle);
+// The open handle, closed on every way out.
+class THandleFile final : public TOpenedFile {
+public:
+    // A directory does not open without backup semantics; a pipe or a device
+    // (CON, NUL, a serial port) opens but is no disk file.
+    explicit THandleFile(const std::filesystem::path& Path)
+        : FHandle(CreateFileW(
+              Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {
     }
+    ~THandleFile() {
+        if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+    }
+    THandleFile(const THandleFile&) = delete;
+    THandleFile& operator=(const THandleFile&) = delete;
+
+    std::optional<std::uint64_t> RegularFileSize() override {
+        BY_HANDLE_FILE_INFORMATION Info{};
+        LARGE_INTEGER Size{};
+        if (FHandle == INVALID_HANDLE_VALUE || GetFileType(FHandle) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(FHandle, &Info) ||
+            (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+            !GetFileSizeEx(FHandle, &Size) || Size.QuadPart < 0)
+            return std::nullopt;
+        return static_cast<std::uint64_t>(Size.QuadPart);
+    }
+
+    std::optional<std::size_t> Read(std::uint8_t* Dest, std::size_t Length) override {
+        const DWORD Ask = static_cast<DWORD>(std::min<std::size_t>(Length, 1u << 30));
+        DWORD Got = 0;
+        if (!ReadFile(FHandle, Dest, Ask, &Got, nullptr)) return std::nullopt;
+        return Got;
+    }
+
+private:
+    HANDLE FHandle;
 };
 
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
                                                          std::size_t MaxBytes) {
-    // A directory does not open without backup semantics; a pipe or a device
-    // (CON, NUL, a serial port) opens but is no disk file, which is asked of
-    // the open handle, so the name cannot be swapped in between.
-    const THandle File{CreateFileW(
-        Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
-    if (File.Handle == INVALID_HANDLE_VALUE || GetFileType(File.Handle) != FILE_TYPE_DISK)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION Info{};
-    LARGE_INTEGER Size{};
-    if (!GetFileInformationByHandle(File.Handle, &Info) ||
-        (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        !GetFileSizeEx(File.Handle, &Size) || Size.QuadPart < 0 ||
-        static_cast<std::uint64_t>(Size.QuadPart) > MaxBytes)
-        return std::nullopt;
-
-    // The size may change while we read: never read past the bound, and one
-    // byte more than it shows the file has grown beyond it.
-    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size.QuadPart));
-    std::size_t Filled = 0;
-    for (;;) {
-        if (Filled == Bytes.size()) {
-            if (Bytes.size() >= MaxBytes + 1) return std::nullopt;
-            Bytes.resize(std::min(MaxBytes + 1, Bytes.size() + 4096));
-        }
-        const DWORD Ask =
-            static_cast<DWORD>(std::min<std::size_t>(Bytes.size() - Filled, 1u << 30));
-        DWORD Got = 0;
-        if (!ReadFile(File.Handle, Bytes.data() + Filled, Ask, &Got, nullptr)) return std::nullopt;
-        if (Got == 0) break;
-        Filled += Got;
-    }
-    if (Filled > MaxBytes) return std::nullopt;
-    Bytes.resize(Filled);
-    return Bytes;
+    THandleFile File(Path);
+    return ReadWithinBound(File, MaxBytes);
 }
