@@ -13,6 +13,12 @@ endif()
 file(GLOB GORVALD_BACKEND_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/platform/${GORVALD_BACKEND}/*.cpp)
 target_sources(gorvald_platform PRIVATE ${GORVALD_BACKEND_SOURCES})
+# The page and Windows keep their pictures as pixels of the program's own
+# (src/platform/PictureBuffer.cpp); SDL's pictures are cairo's surfaces.
+if(GORVALD_BACKEND STREQUAL sdl)
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/platform/PictureBuffer.cpp
+               TARGET_DIRECTORY gorvald_platform PROPERTY HEADER_FILE_ONLY ON)
+endif()
 
 if(GORVALD_BACKEND STREQUAL sdl)
   find_package(PkgConfig REQUIRED)

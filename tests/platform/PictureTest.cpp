@@ -146,6 +146,36 @@ TEST(PictureDecode, AHeaderStatingAnotherSizeGivesTheEmptyPicture) {
     }
 }
 
+// A side of 32,767 pixels is the longest every system makes (cairo's largest
+// surface); far beyond it, every system refuses alike, decoding included.
+TEST(PictureSize, ASideFarBeyondWhatEverySystemMakesGivesTheEmptyPicture) {
+    struct TSizeCase {
+        int Width, Height;
+        bool Made;
+    };
+    const TSizeCase Cases[] = {
+        {32767, 1, true},  {1, 32767, true}, {40000, 1, false},
+        {1, 40000, false}, {0, 5, false},    {5, -1, false},
+    };
+    for (const TSizeCase& Case : Cases) {
+        const TPicture Blank(Case.Width, Case.Height);
+        EXPECT_EQ(!Blank.Empty(), Case.Made) << Case.Width << " x " << Case.Height;
+        if (Case.Made) {
+            EXPECT_FALSE(Blank.HasAlpha());
+            EXPECT_EQ(Blank.ReadPixel(Case.Width - 1, Case.Height - 1), clBlack);
+        }
+        if (Case.Width <= 0 || Case.Height <= 0) continue;
+        const TBytes Png = PngBuilder::EncodePng(
+            Case.Width, Case.Height, 3,
+            TBytes(static_cast<std::size_t>(Case.Width) * Case.Height * 3, 90));
+        const TPicture Decoded = TPicture::DecodePng(Png);
+        EXPECT_EQ(!Decoded.Empty(), Case.Made) << "decoded " << Case.Width << " x " << Case.Height;
+        if (Case.Made) {
+            EXPECT_EQ(Decoded.ReadPixel(0, 0), MakeColor(90, 90, 90));
+        }
+    }
+}
+
 TEST(PictureFit, KeepsTheProportionsFromTheTopLeftCorner) {
     struct TCase {
         int SourceWidth, SourceHeight, BoxWidth, BoxHeight;

@@ -8,15 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::filesystem::path ProgramDirectory() {
-    // Needs no SDL_Init; the answer ends with a separator.
-    char* Base = SDL_GetBasePath();
-    if (Base == nullptr) return {};
-    const std::filesystem::path Directory = std::filesystem::path(Base).parent_path();
-    SDL_free(Base);
-    return Directory;
-}
-
 namespace {
 
 // The open descriptor, closed on every way out.
@@ -51,6 +42,15 @@ private:
 };
 
 } // namespace
+
+std::filesystem::path ProgramDirectory() {
+    // Needs no SDL_Init; the answer ends with a separator.
+    char* Base = SDL_GetBasePath();
+    if (Base == nullptr) return {};
+    const std::filesystem::path Directory = std::filesystem::path(Base).parent_path();
+    SDL_free(Base);
+    return Directory;
+}
 
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
                                                          std::size_t MaxBytes) {

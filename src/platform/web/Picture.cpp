@@ -1,11 +1,9 @@
-#include "platform/Picture.h"
+#include "platform/PictureBuffer.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 // The browser decodes, scales and letters pictures for us (Gorvald.js); the
-// pixels themselves live here, in the layout Picture.h describes.
+// pixels themselves are ours (PictureBuffer.h).
 extern "C" {
 int gorvald_png_decode(const std::uint8_t* Bytes, int Length);
 void gorvald_png_info(int Handle, int* Info);
@@ -18,26 +16,6 @@ void gorvald_picture_text(std::uint32_t* Dest, int Stride, int Width, int Height
                           const char* Text, const char* Family, double SizePx, int Bold,
                           unsigned Color, int Left, int Top, int BoxWidth, int BoxHeight);
 }
-
-struct TPicture::TImpl {
-    int Width = 0, Height = 0;
-    bool Alpha = false;
-    std::vector<std::uint32_t> Pixels; // rows packed: the stride is Width * 4
-};
-
-TPicture::TPicture() = default;
-
-TPicture::TPicture(int Width, int Height) {
-    if (Width <= 0 || Height <= 0 || Width > (1 << 15) || Height > (1 << 15)) return;
-    FImpl = std::make_unique<TImpl>();
-    FImpl->Width = Width;
-    FImpl->Height = Height;
-    FImpl->Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
-}
-
-TPicture::~TPicture() = default;
-TPicture::TPicture(TPicture&& Other) noexcept = default;
-TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
 TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
     TPicture Picture;
@@ -53,50 +31,6 @@ TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
     Decoded.FImpl->Alpha = Info[2] == 0;
     gorvald_png_take(Handle, Decoded.FImpl->Pixels.data(), Decoded.Stride());
     return Decoded;
-}
-
-TPicture TPicture::FromPixels(const std::uint32_t* Pixels, int StrideBytes, int Width, int Height) {
-    TPicture Picture(Width, Height);
-    if (Picture.Empty() || Pixels == nullptr) return Picture;
-    const auto* Source = reinterpret_cast<const unsigned char*>(Pixels);
-    for (int Y = 0; Y < Height; ++Y)
-        for (int X = 0; X < Width; ++X) {
-            std::uint32_t P;
-            std::memcpy(&P, Source + static_cast<std::ptrdiff_t>(Y) * StrideBytes + X * 4, 4);
-            Picture.FImpl->Pixels[static_cast<std::size_t>(Y) * Width + X] = P & 0xFFFFFF;
-        }
-    return Picture;
-}
-
-bool TPicture::Empty() const {
-    return !FImpl;
-}
-
-int TPicture::Width() const {
-    return FImpl ? FImpl->Width : 0;
-}
-
-int TPicture::Height() const {
-    return FImpl ? FImpl->Height : 0;
-}
-
-bool TPicture::HasAlpha() const {
-    return FImpl && FImpl->Alpha;
-}
-
-const std::uint32_t* TPicture::Data() const {
-    return FImpl ? FImpl->Pixels.data() : nullptr;
-}
-
-int TPicture::Stride() const {
-    return FImpl ? FImpl->Width * 4 : 0;
-}
-
-void TPicture::Fill(TColor Color) {
-    if (!FImpl) return;
-    const std::uint32_t P = std::uint32_t{RedOf(Color)} << 16 | std::uint32_t{GreenOf(Color)} << 8 |
-                            BlueOf(Color) | (FImpl->Alpha ? 0xFF000000u : 0);
-    std::fill(FImpl->Pixels.begin(), FImpl->Pixels.end(), P);
 }
 
 void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilter Filter) {

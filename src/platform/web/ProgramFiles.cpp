@@ -5,12 +5,6 @@
 #include <fstream>
 #include <system_error>
 
-// A page has no program file; its files live in emscripten's in-memory file
-// system, which starts with only its root.
-std::filesystem::path ProgramDirectory() {
-    return "/";
-}
-
 namespace {
 
 // The in-memory file system has no FIFOs to wait on, but it has devices
@@ -40,6 +34,12 @@ private:
 };
 
 } // namespace
+
+// A page has no program file; its files live in emscripten's in-memory file
+// system, which starts with only its root.
+std::filesystem::path ProgramDirectory() {
+    return "/";
+}
 
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
                                                          std::size_t MaxBytes) {

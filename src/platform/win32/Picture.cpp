@@ -1,5 +1,4 @@
-#include "platform/Picture.h"
-
+#include "platform/PictureBuffer.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>
@@ -8,14 +7,9 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-// Pixels of our own (premultiplied 0xAARRGGBB, rows packed), with PNG in and
-// out through the Windows Imaging Component and text through GDI: both are
-// part of every Windows, so the program needs no library beside it.
-struct TPicture::TImpl {
-    int Width = 0, Height = 0;
-    bool Alpha = false;
-    std::vector<std::uint32_t> Pixels;
-};
+// Pixels of our own (PictureBuffer.h), with PNG in and out through the
+// Windows Imaging Component and text through GDI: both are part of every
+// Windows, so the program needs no library beside it.
 
 namespace {
 
@@ -80,20 +74,6 @@ std::uint32_t Over(std::uint32_t Source, std::uint32_t Destination) {
 
 } // namespace
 
-TPicture::TPicture() = default;
-
-TPicture::TPicture(int Width, int Height) {
-    if (Width <= 0 || Height <= 0 || static_cast<std::int64_t>(Width) * Height > (1 << 26)) return;
-    FImpl = std::make_unique<TImpl>();
-    FImpl->Width = Width;
-    FImpl->Height = Height;
-    FImpl->Pixels.assign(static_cast<std::size_t>(Width) * Height, 0xFF000000u);
-}
-
-TPicture::~TPicture() = default;
-TPicture::TPicture(TPicture&& Other) noexcept = default;
-TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
-
 TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
     TPicture Picture;
     // Handed only the picture's chunks of a file whose structure was checked
@@ -122,18 +102,16 @@ TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
         SUCCEEDED(Frame->GetPixelFormat(&SourceFormat)) &&
         SUCCEEDED(WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, Frame, &Converted));
     if (Decoded) {
-        auto Impl = std::make_unique<TImpl>();
-        Impl->Width = static_cast<int>(Width);
-        Impl->Height = static_cast<int>(Height);
-        Impl->Alpha = FormatHasAlpha(Factory, SourceFormat);
-        Impl->Pixels.resize(std::size_t{Width} * Height);
-        if (SUCCEEDED(Converted->CopyPixels(nullptr, Width * 4,
-                                            static_cast<UINT>(Impl->Pixels.size() * 4),
-                                            reinterpret_cast<BYTE*>(Impl->Pixels.data())))) {
+        TPicture Copy(static_cast<int>(Width), static_cast<int>(Height));
+        TImpl* Impl = Copy.FImpl.get();
+        if (Impl && SUCCEEDED(Converted->CopyPixels(
+                        nullptr, Width * 4, static_cast<UINT>(Impl->Pixels.size() * 4),
+                        reinterpret_cast<BYTE*>(Impl->Pixels.data())))) {
+            Impl->Alpha = FormatHasAlpha(Factory, SourceFormat);
             if (!Impl->Alpha)
                 for (std::uint32_t& Pixel : Impl->Pixels)
                     Pixel |= 0xFF000000u;
-            Picture.FImpl = std::move(Impl);
+            Picture = std::move(Copy);
         }
     }
     Release(Converted);
@@ -142,48 +120,6 @@ TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
     Release(Stream);
     Release(Factory);
     return Picture;
-}
-
-TPicture TPicture::FromPixels(const std::uint32_t* Pixels, int StrideBytes, int Width, int Height) {
-    TPicture Picture(Width, Height);
-    if (Picture.Empty() || Pixels == nullptr || StrideBytes < Width * 4) return Picture;
-    const auto* Source = reinterpret_cast<const unsigned char*>(Pixels);
-    for (int Y = 0; Y < Height; ++Y) {
-        std::uint32_t* Row = Picture.FImpl->Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Width;
-        std::memcpy(Row, Source + static_cast<std::ptrdiff_t>(Y) * StrideBytes,
-                    static_cast<std::size_t>(Width) * 4);
-        for (int X = 0; X < Width; ++X)
-            Row[X] |= 0xFF000000u;
-    }
-    return Picture;
-}
-
-bool TPicture::Empty() const {
-    return !FImpl;
-}
-
-int TPicture::Width() const {
-    return FImpl ? FImpl->Width : 0;
-}
-
-int TPicture::Height() const {
-    return FImpl ? FImpl->Height : 0;
-}
-
-bool TPicture::HasAlpha() const {
-    return FImpl && FImpl->Alpha;
-}
-
-const std::uint32_t* TPicture::Data() const {
-    return FImpl ? FImpl->Pixels.data() : nullptr;
-}
-
-int TPicture::Stride() const {
-    return FImpl ? FImpl->Width * 4 : 0;
-}
-
-void TPicture::Fill(TColor Color) {
-    if (FImpl) std::fill(FImpl->Pixels.begin(), FImpl->Pixels.end(), OpaqueOf(Color));
 }
 
 void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilter Filter) {

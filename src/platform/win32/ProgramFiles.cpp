@@ -6,22 +6,6 @@
 #include <algorithm>
 #include <string>
 
-std::filesystem::path ProgramDirectory() {
-    // The path may be longer than MAX_PATH; grow until it fits.
-    std::wstring Path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD Length =
-            GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
-        if (Length == 0) return {};
-        if (Length < Path.size()) {
-            Path.resize(Length);
-            return std::filesystem::path(Path).parent_path();
-        }
-        if (Path.size() >= 32768) return {};
-        Path.resize(Path.size() * 2);
-    }
-}
-
 namespace {
 
 // The open handle, closed on every way out.
@@ -63,6 +47,22 @@ private:
 };
 
 } // namespace
+
+std::filesystem::path ProgramDirectory() {
+    // The path may be longer than MAX_PATH; grow until it fits.
+    std::wstring Path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD Length =
+            GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
+        if (Length == 0) return {};
+        if (Length < Path.size()) {
+            Path.resize(Length);
+            return std::filesystem::path(Path).parent_path();
+        }
+        if (Path.size() >= 32768) return {};
+        Path.resize(Path.size() * 2);
+    }
+}
 
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
                                                          std::size_t MaxBytes) {
