@@ -6,8 +6,9 @@
 # by Alt+Enter and back each time, and Escape ending it with status 0, in few
 # threads (no OpenGL); the window surface asked for, which SDL does not have
 # on Wayland, still shows the picture; and a compositor that ends takes the
-# game with it, with one line and status 1. sway refuses to run as root: as
-# root the test runs again as an unprivileged user of its own.
+# game with it, with one line and status 1, in play and in the splash. sway
+# refuses to run as root: as root the test runs again as an unprivileged user
+# of its own.
 set -euo pipefail
 
 if ! command -v sway >/dev/null; then
@@ -273,4 +274,63 @@ GAME_PID=
 [ "$status" -eq 1 ] || fail "exit status $status after the compositor ended, not 1"
 grep -qx 'gorvald: the connection to the display was lost' "$GAME_LOG" ||
     fail "no line saying the display was lost"
+
+# The compositor ends during the splash: the same line and status, and no
+# game after it. Sway's window events, one a line, from the moment
+# "subscribed" is printed until sway ends: the splash's window is the first,
+# and the compositor ends as it comes, whatever the machine's load.
+start_sway
+coproc WINDOW_EVENTS {
+    exec python3 -u -c '
+import json, os, socket, struct, sys
+s = socket.socket(socket.AF_UNIX)
+s.connect(os.environ["SWAYSOCK"])
+def send(kind, body):
+    s.sendall(b"i3-ipc" + struct.pack("<II", len(body), kind) + body)
+def receive():
+    head = b""
+    while len(head) < 14:
+        more = s.recv(14 - len(head))
+        if not more: sys.exit(0)
+        head += more
+    length, kind = struct.unpack("<II", head[6:])
+    body = b""
+    while len(body) < length:
+        more = s.recv(length - len(body))
+        if not more: sys.exit(0)
+        body += more
+    return kind, json.loads(body)
+send(2, b"[\"window\"]")
+if not receive()[1].get("success"): sys.exit("no subscription")
+print("subscribed")
+while True:
+    kind, event = receive()
+    c = event.get("container", {})
+    print(event.get("change"), c.get("pid"), c.get("name") or "-")
+'
+}
+exec {EVENTS}<&"${WINDOW_EVENTS[0]}" # kept open once the reader has ended
+read -r -t 20 -u "$EVENTS" line && [ "$line" = subscribed ] ||
+    fail "no subscription to sway's window events"
+start_game_logged
+read -r -t 60 -u "$EVENTS" line || fail "no window within 60 s"
+[ "$line" = "new $GAME_PID -" ] || fail "the first window event is \"$line\", not the splash's"
+kill "$SWAY_PID"
+wait "$SWAY_PID" 2>/dev/null || true
+SWAY_PID=
+later=$(cat <&"$EVENTS" || true)
+deadline=$((SECONDS + 20))
+while running "$GAME_PID"; do
+    [ $SECONDS -lt $deadline ] || fail "the game still runs 20 s after the compositor ended in the splash"
+    sleep 0.1
+done
+status=0
+wait "$GAME_PID" || status=$?
+GAME_PID=
+if grep -q " Gorvald$" <<<"$later"; then
+    fail "the splash was over before the compositor ended: $(tr '\n' ';' <<<"$later")"
+fi
+[ "$status" -eq 1 ] || fail "exit status $status after the compositor ended in the splash, not 1"
+grep -qx 'gorvald: the connection to the display was lost' "$GAME_LOG" ||
+    fail "no line saying the display was lost in the splash"
 echo "PASS"
