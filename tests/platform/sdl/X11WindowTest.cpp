@@ -431,6 +431,42 @@ TEST_F(X11Window, AnExposureArrivingWhileAFrameGoesOutSendsTheWholePictureAtOnce
     Settle();
 }
 
+// Under a compositing window manager windows may get a 32-bit visual, and
+// SDL's window surface is then ARGB: with no direct rendering it is still
+// the way to show (OpenGL would draw on the processor), with every pixel
+// made opaque.
+TEST_F(X11Window, AWindowOfA32BitVisualStillTakesTheWindowSurface) {
+    XVisualInfo Visual;
+    ASSERT_TRUE(XMatchVisualInfo(Other, DefaultScreen(Other), 32, TrueColor, &Visual))
+        << "Xvfb offers a 32-bit visual";
+    TEnvironment Asked("SDL_VIDEO_X11_VISUALID", std::to_string(Visual.visualid));
+    TWindowOptions O;
+    O.Title = "argb";
+    O.Width = 1280;
+    O.Height = 1024;
+    TWindow Window(O);
+    ASSERT_TRUE(Window.IsOpen()) << TWindow::LastError();
+    SDL_Window* Found = nullptr;
+    for (Uint32 N = 1; N < 1000 && !Found; ++N)
+        if (SDL_Window* W = SDL_GetWindowFromID(N);
+            W && std::strcmp(SDL_GetWindowTitle(W), "argb") == 0)
+            Found = W;
+    ASSERT_NE(Found, nullptr);
+    ASSERT_EQ(SDL_GetWindowPixelFormat(Found), SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(SDL_GetRenderer(Found), nullptr) << "no OpenGL renderer where none draws";
+
+    ASSERT_EQ(Window.OutputSize(), (TSize{1280, 1024}));
+    const std::vector<std::uint32_t> Picture = NamedPicture();
+    const TRect Dest{0, 32, 1280, 992};
+    Window.Present(Picture.data(), PictureW * 4, PictureW, PictureH, Dest, {});
+    SDL_Surface* Shown = SDL_GetWindowSurface(Found);
+    ASSERT_NE(Shown, nullptr);
+    ASSERT_EQ(Shown->format->format, SDL_PIXELFORMAT_ARGB8888);
+    const auto* Pixels = static_cast<const std::uint32_t*>(Shown->pixels);
+    EXPECT_EQ(ScaledPictureFault(Pixels, Shown->pitch, Shown->w, Shown->h, Dest), "");
+    EXPECT_EQ(Pixels[500 * (Shown->pitch / 4) + 640] >> 24, 0xFFu) << "opaque";
+}
+
 } // namespace
 
 #endif
