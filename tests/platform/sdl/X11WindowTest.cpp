@@ -23,6 +23,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shmproto.h>
 #include <X11/keysym.h>
+#if defined(GORVALD_XTEST)
+#include <X11/extensions/XTest.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -171,6 +174,15 @@ TEST_F(X11Window, XlibQueuesNoMoreThan16384EventsOfAKeyFloodAndTheFloodIsHeldBac
     Send(KeyPress, 1000);
     XSync(Own, False);
     EXPECT_EQ(QueuedKeys(), 0);
+    // They come again on the 200th pass after the flood.
+    for (int Pass = 1; Pass < 200; ++Pass)
+        ASSERT_FALSE(Keys.HoldBackFlood());
+    EXPECT_FALSE(KeysSelected()) << "199 passes on";
+    EXPECT_FALSE(Keys.HoldBackFlood());
+    EXPECT_TRUE(KeysSelected()) << "200 passes on";
+    Send(KeyPress, 3);
+    XSync(Own, False);
+    EXPECT_EQ(QueuedKeys(), 3);
 }
 
 TEST_F(X11Window, OnlyMoreKeyEventsThanAPassTakesAreAFlood) {
@@ -197,6 +209,60 @@ TEST_F(X11Window, OnlyMoreKeyEventsThanAPassTakesAreAFlood) {
         EXPECT_EQ(QueuedKeys(), C.Flood ? 0 : KeysSent) << "what is no flood stays for SDL";
     }
 }
+
+#if defined(GORVALD_XTEST)
+TEST_F(X11Window, TheKeysHeldAreTheServersAsOfTheLastRefresh) {
+    OpenSdlWindow();
+    TX11Keys Keys(Sdl);
+    struct TKey {
+        SDL_Keycode Key;
+        KeySym Sym;
+    };
+    const TKey Table[] = {
+        {SDLK_a, XK_a},
+        {SDLK_z, XK_z},
+        {SDLK_0, XK_0},
+        {SDLK_9, XK_9},
+        {SDLK_SPACE, XK_space},
+        {SDLK_RETURN, XK_Return},
+        {SDLK_KP_ENTER, XK_KP_Enter},
+        {SDLK_ESCAPE, XK_Escape},
+        {SDLK_BACKSPACE, XK_BackSpace},
+        {SDLK_TAB, XK_Tab},
+        {SDLK_F1, XK_F1},
+        {SDLK_F11, XK_F11},
+        {SDLK_F12, XK_F12},
+        {SDLK_LEFT, XK_Left},
+        {SDLK_RIGHT, XK_Right},
+        {SDLK_UP, XK_Up},
+        {SDLK_DOWN, XK_Down},
+        {SDLK_LSHIFT, XK_Shift_L},
+        {SDLK_RSHIFT, XK_Shift_R},
+        {SDLK_LCTRL, XK_Control_L},
+        {SDLK_RCTRL, XK_Control_R},
+        {SDLK_LALT, XK_Alt_L},
+    };
+    for (const TKey& Down : Table) {
+        const KeyCode Code = XKeysymToKeycode(Other, Down.Sym);
+        ASSERT_NE(Code, 0) << SDL_GetKeyName(Down.Key) << ": Xvfb's keymap has it";
+        XTestFakeKeyEvent(Other, Code, True, 0);
+        XSync(Other, False);
+        Keys.Refresh();
+        // That key held, and no other.
+        for (const TKey& Each : Table)
+            EXPECT_EQ(Keys.Held(Each.Key), std::optional<bool>(Each.Key == Down.Key))
+                << SDL_GetKeyName(Each.Key) << " with " << SDL_GetKeyName(Down.Key) << " down";
+        XTestFakeKeyEvent(Other, Code, False, 0);
+        XSync(Other, False);
+        Keys.Refresh();
+        EXPECT_EQ(Keys.Held(Down.Key), std::optional<bool>(false)) << SDL_GetKeyName(Down.Key);
+    }
+    // Keys the game has no name for: not known here, SDL's state decides.
+    EXPECT_EQ(Keys.Held(SDLK_F13), std::nullopt);
+    EXPECT_EQ(Keys.Held(SDLK_CAPSLOCK), std::nullopt);
+    Drain();
+}
+#endif
 
 // A focus event as the server makes them, for the window or another.
 XEvent Focus(int Type, int Mode, int Detail, ::Window Of) {
@@ -312,6 +378,8 @@ TEST_F(X11Window, AMapOrAnExposureQueuedForTheWindowMeansAWholePictureAndAConfig
         EXPECT_EQ(X11ExposureQueued(Sdl), C.Exposed) << C.What;
         EXPECT_GE(XQLength(Own), 1) << C.What << ": the queue is left as it was";
     }
+    // Xvfb offers neither DRI3 nor DRI2: OpenGL there is the processor's.
+    EXPECT_TRUE(WithoutDirectRendering(Sdl));
     // Unmapped, the window is not viewable: nothing sent to it would show.
     SDL_HideWindow(Sdl);
     Drain();
