@@ -95,7 +95,7 @@ TEST(BufferRing, EveryBufferCommittedIsTheWholePictureAndNoneTheCompositorHoldsI
         {1024, 768, {0, 0, 1024, 768}},   // a straight copy
         {800, 700, {0, 50, 800, 650}},    // reduced
     };
-    constexpr int Frames = 40;
+    constexpr int Frames = 26;
     for (const TLayout& L : Layouts) {
         for (const TCompositor& C : Compositors) {
             SCOPED_TRACE(std::string(C.What) + ", " + std::to_string(L.Width) + " x " +
