@@ -209,10 +209,12 @@ struct TWindow::TImpl {
             SetWindowPos(Window, HWND_TOP, Screen.left, Screen.top, Screen.right - Screen.left,
                          Screen.bottom - Screen.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
         } else {
-            SetWindowPlacement(Window, &SavedPlacement);
+            // The frame first: placed before it, a window that was maximised
+            // keeps the maximised corner as its place when restored.
             SetWindowPos(Window, nullptr, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER |
                              SWP_FRAMECHANGED);
+            SetWindowPlacement(Window, &SavedPlacement);
         }
     }
 
@@ -606,15 +608,18 @@ void TWindow::SetFullscreen(bool On) {
         I.SavedStyle = GetWindowLongPtrW(I.Window, GWL_STYLE);
         I.SavedExStyle = GetWindowLongPtrW(I.Window, GWL_EXSTYLE);
         I.Fullscreen = true;
-        // A borderless popup over the whole monitor at its own resolution.
-        SetWindowLongPtrW(I.Window, GWL_STYLE, (I.SavedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+        // A borderless popup over the whole monitor at its own resolution;
+        // not maximised, or the system keeps it at its restored size.
+        SetWindowLongPtrW(I.Window, GWL_STYLE,
+                          (I.SavedStyle & ~(WS_OVERLAPPEDWINDOW | WS_MAXIMIZE)) | WS_POPUP);
         SetWindowLongPtrW(I.Window, GWL_EXSTYLE,
                           I.SavedExStyle & ~(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE));
         I.ApplyMode();
         if (I.InClientArea()) SetCursor(nullptr);
     } else {
         I.Fullscreen = false;
-        SetWindowLongPtrW(I.Window, GWL_STYLE, I.SavedStyle);
+        SetWindowLongPtrW(I.Window, GWL_STYLE,
+                          I.SavedStyle & ~WS_MAXIMIZE); // the placement maximises
         SetWindowLongPtrW(I.Window, GWL_EXSTYLE, I.SavedExStyle);
         I.ApplyMode();
         if (I.InClientArea()) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));

@@ -6,6 +6,7 @@
 #include "platform/win32/Win32.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -355,3 +356,137 @@ TEST(Win32Window, FullscreenCoversTheMonitorAndGivesTheOldPlaceBack) {
 }
 
 } // namespace
+
+namespace {
+
+RECT WindowRectOf(HWND Window) {
+    RECT Rect{};
+    GetWindowRect(Window, &Rect);
+    return Rect;
+}
+
+RECT MonitorRectOf(HWND Window) {
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof Monitor;
+    GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Monitor);
+    return Monitor.rcMonitor;
+}
+
+std::string Describe(const RECT& R) {
+    return std::to_string(R.left) + ", " + std::to_string(R.top) + " to " +
+           std::to_string(R.right) + ", " + std::to_string(R.bottom);
+}
+
+// The window manager answering a request after the window has moved on: the
+// window gets the other mode's place and size, as if from outside.
+void LateAnswer(TWindow& Window, HWND Handle, const RECT& Rect) {
+    SetWindowPos(Handle, nullptr, Rect.left, Rect.top, Rect.right - Rect.left,
+                 Rect.bottom - Rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Drain(Window);
+}
+
+struct TLateCase {
+    int Answers;
+    bool Undone; // the window back in its mode after the answers
+};
+
+// Four late answers after a toggle are undone; a manager that answers a
+// fifth time wins.
+constexpr TLateCase LateCases[] = {{1, true}, {2, true}, {3, true}, {4, true}, {5, false}};
+
+} // namespace
+
+TEST(Win32Window, UndoesFourLateAnswersOfTheWindowManagerAfterEachToggle) {
+    TWindow Window(Options("Late answers", 640, 480));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Late answers");
+    ASSERT_NE(Handle, nullptr);
+    Drain(Window);
+    const RECT Windowed = WindowRectOf(Handle);
+    const RECT Screen = MonitorRectOf(Handle);
+    ASSERT_LT(Windowed.right - Windowed.left, Screen.right - Screen.left);
+    const auto ExpectAt = [&](const RECT& Expected, const char* What) {
+        const RECT Seen = WindowRectOf(Handle);
+        EXPECT_TRUE(EqualRect(&Seen, &Expected))
+            << What << ": at " << Describe(Seen) << ", not " << Describe(Expected);
+    };
+
+    for (const TLateCase& Case : LateCases) {
+        SCOPED_TRACE(testing::Message() << Case.Answers << " late answers");
+        // Gone fullscreen, the window is given its windowed size again.
+        Window.SetFullscreen(true);
+        Drain(Window);
+        ExpectAt(Screen, "fullscreen");
+        for (int I = 0; I < Case.Answers; ++I)
+            LateAnswer(Window, Handle, Windowed);
+        ExpectAt(Case.Undone ? Screen : Windowed, "fullscreen after the answers");
+        EXPECT_TRUE(Window.IsFullscreen());
+        Window.SetFullscreen(false);
+        Drain(Window);
+        ExpectAt(Windowed, "windowed again");
+
+        // Back in a window, it is given the fullscreen size again.
+        Window.SetFullscreen(true);
+        Drain(Window);
+        Window.SetFullscreen(false);
+        Drain(Window);
+        for (int I = 0; I < Case.Answers; ++I)
+            LateAnswer(Window, Handle, Screen);
+        ExpectAt(Case.Undone ? Windowed : Screen, "windowed after the answers");
+        EXPECT_FALSE(Window.IsFullscreen());
+        // A window left covering the monitor by the answers has no place of
+        // its own to come back to: the one it had before still is.
+        Window.SetFullscreen(true);
+        Drain(Window);
+        ExpectAt(Screen, "fullscreen once more");
+        Window.SetFullscreen(false);
+        Drain(Window);
+        ExpectAt(Windowed, "windowed once more");
+    }
+}
+
+TEST(Win32Window, AMaximisedWindowGoesFullscreenAndUndoesLateAnswersToo) {
+    TWindow Window(Options("Maximised", 640, 480));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Maximised");
+    ASSERT_NE(Handle, nullptr);
+    Drain(Window);
+    const RECT Normal = WindowRectOf(Handle);
+    const RECT Screen = MonitorRectOf(Handle);
+
+    for (const TLateCase& Case : LateCases) {
+        SCOPED_TRACE(testing::Message() << Case.Answers << " late answers");
+        ShowWindow(Handle, SW_MAXIMIZE);
+        Drain(Window);
+        ASSERT_TRUE(IsZoomed(Handle));
+        const RECT Maximised = WindowRectOf(Handle);
+        // The popup covers the monitor, not the size it had before it was
+        // maximised, and the manager's answers with the maximised size are
+        // undone as a windowed size's are.
+        Window.SetFullscreen(true);
+        Drain(Window);
+        RECT Seen = WindowRectOf(Handle);
+        EXPECT_TRUE(EqualRect(&Seen, &Screen)) << "fullscreen at " << Describe(Seen);
+        for (int I = 0; I < Case.Answers; ++I)
+            LateAnswer(Window, Handle, Maximised);
+        Seen = WindowRectOf(Handle);
+        const RECT& Expected = Case.Undone ? Screen : Maximised;
+        EXPECT_TRUE(EqualRect(&Seen, &Expected))
+            << "fullscreen after the answers at " << Describe(Seen) << ", not "
+            << Describe(Expected);
+        // Back in a window, its place when restored is the one it had.
+        Window.SetFullscreen(false);
+        Drain(Window);
+        EXPECT_EQ(GetWindowLongPtrW(Handle, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+        WINDOWPLACEMENT Placement{};
+        Placement.length = sizeof Placement;
+        GetWindowPlacement(Handle, &Placement);
+        EXPECT_TRUE(EqualRect(&Placement.rcNormalPosition, &Normal))
+            << "its place when restored is " << Describe(Placement.rcNormalPosition) << ", not "
+            << Describe(Normal);
+        ShowWindow(Handle, SW_RESTORE);
+        Drain(Window);
+        Seen = WindowRectOf(Handle);
+        EXPECT_TRUE(EqualRect(&Seen, &Normal)) << "restored at " << Describe(Seen);
+    }
+}
