@@ -5,7 +5,9 @@
 
 #include "platform/win32/Win32.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <mmsystem.h>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,86 @@ TEST(Win32Window, WhileTheBorderIsDraggedItPresentsAtOnceAndRunsFrames) {
     EXPECT_GE(Handler.FramesInDrag, 3) << "no frames while the system's loop runs";
     EXPECT_EQ(Handler.FramesAfterDrag, 0) << "frames after the drag had ended";
     EXPECT_EQ(Window.RunningHandler(), nullptr);
+}
+
+// A drag in which the mouse never rests: size changes come one after another
+// and the system's loop never gets to its timer. The frames must come with
+// the size changes then, one each time a frame is due (every
+// USER_TIMER_MINIMUM, 10 ms), counted over 200 ms of size messages.
+class TFloodHandler final : public TWindowHandler {
+public:
+    TFloodHandler(TWindow& AWindow, HWND AHandle) : FWindow(AWindow), FHandle(AHandle) {}
+
+    static constexpr DWORD Slot = USER_TIMER_MINIMUM; // ms
+    static constexpr int SlotsWanted = 20;            // 200 ms
+    int Frames = 0, Messages = 0;
+    int SlotsWithMessages = 0; // 10 ms slots of the drag in which a size message came
+    DWORD DragMs = 0;
+
+    void Idle(bool& Done) override {
+        Done = false;
+        if (FInDrag) {
+            ++Frames;
+            Show();
+            return;
+        }
+        FInDrag = true;
+        Flood();
+        FClosing = true;
+    }
+    void Paint() override { Show(); }
+    void Resize() override { Show(); }
+    bool Closed() const override { return FClosing; }
+
+private:
+    TWindow& FWindow;
+    HWND FHandle;
+    bool FInDrag = false, FClosing = false;
+    std::vector<std::uint32_t> FPixels = std::vector<std::uint32_t>(64 * 48, 0x33CC66);
+
+    void Show() {
+        const TSize Size = FWindow.OutputSize();
+        FWindow.Present(FPixels.data(), 64 * 4, 64, 48, {0, 0, Size.Width, Size.Height}, {});
+    }
+
+    void Flood() {
+        SendMessageW(FHandle, WM_ENTERSIZEMOVE, 0, 0);
+        const DWORD Start = timeGetTime();
+        DWORD LastSlot = ~0u;
+        // Until size messages have come in 20 slots (a busy machine may skip
+        // some), for 10 s at the most.
+        while (SlotsWithMessages < SlotsWanted && timeGetTime() - Start < 10000) {
+            const int Step = Messages++ % 40;
+            SetWindowPos(FHandle, nullptr, 0, 0, 400 + Step, 300 + Step,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const DWORD At = (timeGetTime() - Start) / Slot;
+            if (At != LastSlot) {
+                LastSlot = At;
+                ++SlotsWithMessages;
+            }
+        }
+        DragMs = timeGetTime() - Start;
+        SendMessageW(FHandle, WM_EXITSIZEMOVE, 0, 0);
+    }
+};
+
+TEST(Win32Window, WhileTheMouseKeepsDraggingFramesComeWithTheSizeChanges) {
+    TWindow Window(Options("Flooded", 320, 240));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Flooded");
+    ASSERT_NE(Handle, nullptr);
+    TFloodHandler Handler(Window, Handle);
+    RunEventLoop(Window, Handler);
+    ASSERT_EQ(Handler.SlotsWithMessages, TFloodHandler::SlotsWanted)
+        << "size messages in only " << Handler.SlotsWithMessages << " slots in 10 s";
+    // A frame is due in each slot that saw a size message: allow for the
+    // slots a frame straddles, and no more than one frame a slot.
+    EXPECT_GE(Handler.Frames, TFloodHandler::SlotsWanted / 2)
+        << Handler.Messages << " size messages in " << Handler.DragMs << " ms";
+    EXPECT_LE(static_cast<DWORD>(Handler.Frames), Handler.DragMs / TFloodHandler::Slot + 1)
+        << Handler.Messages << " size messages in " << Handler.DragMs << " ms";
+    std::printf("%d frames with %d size messages in %lu ms of a drag\n", Handler.Frames,
+                Handler.Messages, static_cast<unsigned long>(Handler.DragMs));
 }
 
 void SendKey(WORD Key, bool Down) {
