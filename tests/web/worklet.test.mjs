@@ -91,16 +91,19 @@ function tapTheWorklet() {
 // out the worklet's silences, it must be the posted samples in order up to
 // where it ends; each render quantum with silence after the first sample
 // played is one underrun.
-const compare = (page) => page.evaluate(async () => {
+const compare = (page, from = 0) => page.evaluate(async (from) => {
   await new Promise((resolve) => {
     window.flushed = resolve;
     window.recorder.port.postMessage('flush');
   });
-  const out = [];
-  for (const part of window.played) for (const v of part) out.push(Math.round(v * 32768));
-  const posted = [];
-  for (const block of window.posted) for (const v of block) posted.push(v);
-  const result = {length: out.length, posted: posted.length, played: 0, short: 0,
+  const join = (parts, scale) => {
+    const all = new Int32Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) for (let i = 0; i < p.length; i++) all[at++] = Math.round(p[i] * scale);
+    return all;
+  };
+  const out = join(window.played, 32768), posted = join(window.posted, 1);
+  const result = {length: out.length, posted: posted.length, played: 0, short: 0, shortSince: 0,
                   underruns: window.underruns, wrong: -1};
   const first = out.findIndex((v) => v !== 0);
   if (first < 0) return result;
@@ -114,14 +117,24 @@ const compare = (page) => page.evaluate(async () => {
       }
       if (result.wrong < 0 && out[i] !== posted[result.played]) {
         result.wrong = i;
-        result.seen = out.slice(i, i + 6);
-        result.wanted = posted.slice(result.played, result.played + 6);
+        result.seen = Array.from(out.slice(i, i + 6));
+        result.wanted = Array.from(posted.slice(result.played, result.played + 6));
       }
       result.played++;
     }
     if (silent) result.short++;
+    if (silent && q >= from && result.shortSince++ < 8) (result.shortAt = result.shortAt || []).push(q - from);
   }
   return result;
+}, from);
+
+// How far the recording has come, to the render quantum.
+const recorded = (page) => page.evaluate(async () => {
+  await new Promise((resolve) => {
+    window.flushed = resolve;
+    window.recorder.port.postMessage('flush');
+  });
+  return window.played.reduce((n, p) => n + p.length, 0);
 });
 
 function expectPosted(m, what) {
@@ -155,21 +168,23 @@ run(async () => {
     }
     await page.keyboard.up('ArrowRight');
   };
-  const startOfPlay = await compare(page);
-  expectPosted(startOfPlay, 'up to play');
+  // Where play starts in the recording.
+  const playFrom = await recorded(page);
   await play(1600);
-  const inPlay = await compare(page);
+  const inPlay = await compare(page, playFrom);
   expectPosted(inPlay, 'in play');
-  const seconds = (inPlay.length - startOfPlay.length) / Rate;
+  const seconds = (inPlay.length - playFrom) / Rate;
   console.log(`${(inPlay.played / Rate).toFixed(2)} s played as posted, ${seconds.toFixed(2)} s of it ` +
-              `in play; ${inPlay.short} quanta short, ${inPlay.underruns} underruns counted ` +
-              `(${startOfPlay.underruns} before play)`);
+              `in play; ${inPlay.short} quanta short, ${inPlay.shortSince} of them in play, ` +
+              `${inPlay.underruns} underruns counted`);
   if (seconds < 1) fail(`only ${seconds.toFixed(2)} s of play recorded`);
   if (inPlay.posted - inPlay.played > 4 * 512)
     fail(`${inPlay.posted - inPlay.played} posted samples not played`);
   if (inPlay.underruns !== inPlay.short)
     fail(`the worklet counted ${inPlay.underruns} underruns for ${inPlay.short} short quanta`);
-  if (inPlay.short !== startOfPlay.short) fail(`${inPlay.short - startOfPlay.short} underruns in plain play`);
+  if (inPlay.shortSince)
+    fail(`${inPlay.shortSince} underruns in plain play, at ` +
+         `${inPlay.shortAt.map((at) => (at / Rate).toFixed(3)).join(', ')} s`);
 
   // The page held for 300 ms: the worklet runs dry and says so.
   await page.evaluate(() => { const until = performance.now() + 300; while (performance.now() < until); });
