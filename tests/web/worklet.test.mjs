@@ -172,7 +172,7 @@ run(async () => {
   const playFrom = await recorded(page);
   await play(1600);
   const inPlay = await compare(page, playFrom);
-  expectPosted(inPlay, 'in play');
+  expectPosted(inPlay, 'from the first block to the end of play');
   const seconds = (inPlay.length - playFrom) / Rate;
   console.log(`${(inPlay.played / Rate).toFixed(2)} s played as posted, ${seconds.toFixed(2)} s of it ` +
               `in play; ${inPlay.short} quanta short, ${inPlay.shortSince} of them in play, ` +
