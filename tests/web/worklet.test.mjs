@@ -3,11 +3,12 @@
 // first render quantum, and every block the page posts to the worklet is
 // stamped on its way with a count that is never 0 (sample N of all posted
 // holds 1 + N mod 30000), so the worklet's own silence is told from the
-// game's, and a sample out of place shows. Over the title and more than a
-// second of play, what the worklet put out must be the posted samples, all
-// of them, in order, with no underrun counted. Then the page's thread is held
-// for 300 ms: the worklet runs dry, the blocks go on in order after it, and
-// the underruns it counts are the render quanta (128 frames) it left short.
+// game's, and a sample out of place shows. Leaving out the worklet's
+// silences, what it put out must be the posted samples, all of them, in
+// order; the underruns it counts must be the render quanta (128 frames) it
+// left short, none of them in more than a second of play. Then the page's
+// thread is held for 300 ms: the worklet runs dry, counts each quantum it
+// left short, and the blocks go on in order after it.
 //   node worklet.test.mjs SITE_FOLDER
 import {browser, fail, isPlay, isTitle, measure, run, Screens, serve, sleep, waitFor} from './lib.mjs';
 
