@@ -5,7 +5,8 @@
 // system picks; stopped by stopAll() with everything else.
 import {readFile} from 'node:fs/promises';
 import {createServer} from 'node:http';
-import {extname, join, normalize} from 'node:path';
+import {dirname, extname, join, normalize} from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {onStop} from './lib.mjs';
 
 const Types = {
@@ -13,11 +14,27 @@ const Types = {
   '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
 };
 
+const Here = dirname(fileURLToPath(import.meta.url));
+
 // Serves Folder. Headers go with every answer; Routes maps a path
 // ('/gorvald.wasm') to function(request, response, bytes) that answers in
-// its own way (bytes: the file's, or null). Returns {url, reports, waitReport}.
-export async function serveSite(folder, {headers = {}, routes = {}} = {}) {
+// its own way (bytes: the file's, or null). With Report the page gets
+// report.js, which POSTs its state. Returns {url, reports, waitReport}.
+export async function serveSite(folder, {headers = {}, routes = {}, report = false} = {}) {
   const reports = [];
+  if (report) {
+    const script = await readFile(join(Here, 'report.js'));
+    const page = (request, response, bytes) => {
+      const html = String(bytes).replace('<script src="gorvald-page.js">',
+                                         '<script src="report.js"></script><script src="gorvald-page.js">');
+      response.setHeader('Content-Type', Types['.html']);
+      response.end(html);
+    };
+    routes = {'/': page, '/index.html': page, '/report.js': (request, response) => {
+      response.setHeader('Content-Type', Types['.js']);
+      response.end(script);
+    }, ...routes};
+  }
   let wake = () => {};
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);

@@ -20,6 +20,8 @@ mergeInto(LibraryManager.library, {
     scratch: null,  // canvas for composing pictures
     pictures: {},   // decoded PNG handle -> ImageData
     nextPicture: 1,
+    fullscreenAsked: null, // fullscreen asked for and not yet there (true or false), else null
+    leftFullscreenAt: -1e9, // performance.now() when the page last left fullscreen
     touchSeen: false, // a touch, or a coarse pointer: the on-screen controls are drawn
     fingers: {},      // touch identifier -> {control: 'pad' | 'jump' | 'full', bits}
 
@@ -120,16 +122,25 @@ mergeInto(LibraryManager.library, {
       GW.listen(window, 'keydown', function(e) {
         var vk = GW.virtualKey(e);
         if (GW.gameKey(vk) && !e.altKey && !e.metaKey) e.preventDefault();
+        // F11 is the game's own fullscreen key: the browser's toggle on top
+        // of it would leave the page fullscreen after a second press.
+        if (vk === GW.keyCode('F11')) e.preventDefault();
         if (GW.audio) GW.resumeAudio();
         if (!vk) return;
+        if (vk === GW.keyCode('Escape') && GW.keepEscape()) {
+          e.preventDefault();
+          delete GW.held[vk];
+          return;
+        }
         if (!GW.swallowed[vk]) GW.held[vk] = true;
         GW.push(3, vk); // a key press (Window.cpp numbers them), auto-repeat included
       });
       GW.listen(window, 'keyup', function(e) {
         var vk = GW.virtualKey(e);
-        if (GW.gameKey(vk) && !e.altKey && !e.metaKey) e.preventDefault();
+        if ((GW.gameKey(vk) && !e.altKey && !e.metaKey) || vk === GW.keyCode('F11')) e.preventDefault();
         delete GW.held[vk];
         delete GW.swallowed[vk];
+        if (vk === GW.keyCode('Escape')) GW.escapeKeptAt = GW.leftFullscreenAt = -1e9;
       });
       GW.listen(window, 'pointerdown', function() {
         if (GW.audio) GW.resumeAudio();
@@ -145,9 +156,34 @@ mergeInto(LibraryManager.library, {
       GW.listen(window, 'orientationchange', function() { GW.push(2); });
       GW.listen(window, 'touchstart', function() { GW.seeTouch(); }, {passive: true});
       GW.listen(document, 'fullscreenchange', function() {
+        if (GW.fullscreenAsked === false && document.fullscreenElement) {
+          document.exitFullscreen().catch(function() { GW.fullscreenAsked = null; });
+          return;
+        }
+        GW.fullscreenAsked = null;
+        if (!document.fullscreenElement) GW.leftFullscreenAt = performance.now();
         Object.keys(GW.windows).forEach(function(id) { GW.layoutTouch(GW.windows[id]); });
       });
+      GW.listen(document, 'fullscreenerror', function() { GW.fullscreenAsked = null; });
       if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) GW.seeTouch();
+    },
+
+    // Escape while the page is fullscreen only leaves fullscreen, in every
+    // browser. Chromium keeps that press to itself; Firefox leaves and hands
+    // it on too, maybe after it has left, and then keeps its key-up, so that
+    // the key's next press comes as a repeat. So an Escape within a second
+    // of the page leaving fullscreen, or of the last Escape kept from the
+    // game, is kept as well (the key held, or pressed again at once), until
+    // the key is seen to come up.
+    escapeKeepFor: 1000,
+    escapeKeptAt: -1e9, // performance.now() of the last Escape kept from the game
+    keepEscape: function() {
+      var now = performance.now();
+      var keep = !!document.fullscreenElement || now - GW.leftFullscreenAt < GW.escapeKeepFor ||
+                 now - GW.escapeKeptAt < GW.escapeKeepFor;
+      if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+      if (keep) GW.escapeKeptAt = now;
+      return keep;
     },
 
     // The on-screen controls, for a device that touches: a direction pad, a
@@ -527,13 +563,20 @@ mergeInto(LibraryManager.library, {
   gorvald_window_set_fullscreen: function(id, on) {
     var w = GW.windows[id];
     if (!w) return;
-    if (on && !document.fullscreenElement)
-      document.documentElement.requestFullscreen().catch(function() {});
-    else if (!on && document.fullscreenElement)
-      document.exitFullscreen().catch(function() {});
+    // Until the browser has answered, the page counts as what was asked
+    // for: a second press soon after the first toggles back.
+    var done = function() { GW.fullscreenAsked = null; };
+    var now = GW.fullscreenAsked !== null ? GW.fullscreenAsked : !!document.fullscreenElement;
+    if (!!on === now) return;
+    GW.fullscreenAsked = !!on;
+    if (on) document.documentElement.requestFullscreen().catch(done);
+    else if (document.fullscreenElement) document.exitFullscreen().catch(done);
+    // else: on its way in; it leaves as soon as it is there (fullscreenchange)
   },
 
+  gorvald_window_is_fullscreen__deps: ['$GW'],
   gorvald_window_is_fullscreen: function() {
+    if (GW.fullscreenAsked !== null) return GW.fullscreenAsked ? 1 : 0;
     return document.fullscreenElement ? 1 : 0;
   },
 
