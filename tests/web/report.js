@@ -15,6 +15,39 @@
   const Girder = word(255, 85, 95), Face = word(255, 200, 150), SplashTitle = word(90, 245, 255);
   let last = '', lastAt = -1e9, seq = 0;
   const keys = [];
+  // For the benchmark of the engines: frames shown, the main thread's time
+  // in the animation frames (the game's frame, presentation included) and
+  // in putting pixels on canvases, and the worklet's underruns. And
+  // ?present=WAY picks the page's way of putting the picture.
+  const cost = {frames: 0, frameMs: 0, putMs: 0, short: 0};
+  const way = new URLSearchParams(location.search).get('present');
+  if (way) window.gorvaldPresentWay = way;
+  const timed = (owner, name, into) => {
+    const original = owner[name];
+    owner[name] = function() {
+      const t = performance.now();
+      try {
+        return original.apply(this, arguments);
+      } finally {
+        cost[into] += performance.now() - t;
+      }
+    };
+  };
+  timed(CanvasRenderingContext2D.prototype, 'putImageData', 'putMs');
+  timed(CanvasRenderingContext2D.prototype, 'drawImage', 'putMs');
+  if (window.WebGLRenderingContext) timed(WebGLRenderingContext.prototype, 'texSubImage2D', 'putMs');
+  const frame = window.requestAnimationFrame;
+  window.requestAnimationFrame = function(callback) {
+    return frame.call(window, (now) => {
+      const t = performance.now();
+      try {
+        callback(now);
+      } finally {
+        cost.frameMs += performance.now() - t;
+      }
+    });
+  };
+  window.gorvaldAudioTap = (samples, short) => { cost.short = short; };
 
   const post = (state) => {
     state.seq = seq++;
@@ -70,10 +103,12 @@
     if (key === last) return;
     last = key;
     state.lastKey = keys[keys.length - 1] || null;
+    Object.assign(state, cost);
     post(state);
   }
 
   window.gorvaldPresentTap = (canvas, image) => {
+    cost.frames++;
     const now = performance.now();
     if (now - lastAt < 30) return;
     lastAt = now;

@@ -184,4 +184,4 @@ run(async () => {
   up('Escape');
   shot('ended');
   console.log(`${engine}: ${reports.length} reports`);
-}, 400);
+}, 220);

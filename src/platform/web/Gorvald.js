@@ -20,6 +20,14 @@ mergeInto(LibraryManager.library, {
     scratch: null,  // canvas for composing pictures
     pictures: {},   // decoded PNG handle -> ImageData
     nextPicture: 1,
+    // How a changed picture goes onto its canvas: 'box', one put of the
+    // box round the changed rectangles; 'rects', each rectangle put on its
+    // own; 'rows', one put of the rows they span; 'whole', the whole
+    // picture (bench/web/engines.mjs sets gorvaldPresentWay to compare).
+    // WebKitGTK spends about 1 ms on each put whatever its size, so one box
+    // costs it a fifth of the bands' time; Chromium and Firefox put either
+    // in well under a millisecond.
+    presentWay: 'box',
     fullscreenAsked: null, // fullscreen asked for and not yet there (true or false), else null
     leftFullscreenAt: -1e9, // performance.now() when the page last left fullscreen
     touchSeen: false, // a touch, or a coarse pointer: the on-screen controls are drawn
@@ -515,12 +523,26 @@ mergeInto(LibraryManager.library, {
     }
     // The pixels always hold the whole picture: the rectangles say where it
     // may differ from what the canvas shows.
+    var way = window['gorvaldPresentWay'] || GW.presentWay;
     if (w.whole) {
       w.whole = false;
       w.ctx.putImageData(w.image, 0, 0);
-    } else {
+    } else if (way === 'rects') {
       for (var i = 0, r = rects >> 2; i < count; i++, r += 4)
         w.ctx.putImageData(w.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    } else if (count) {
+      // One put of the box round every changed rectangle ('box'), or of
+      // the whole rows they span ('rows').
+      var l = width, t = height, rr = 0, b = 0;
+      for (var i = 0, r = rects >> 2; i < count; i++, r += 4) {
+        l = Math.min(l, HEAP32[r]);
+        t = Math.min(t, HEAP32[r + 1]);
+        rr = Math.max(rr, HEAP32[r] + HEAP32[r + 2]);
+        b = Math.max(b, HEAP32[r + 1] + HEAP32[r + 3]);
+      }
+      if (way === 'rows' || way === 'whole') { l = 0; rr = width; }
+      if (way === 'whole') { t = 0; b = height; }
+      w.ctx.putImageData(w.image, 0, 0, l, t, rr - l, b - t);
     }
     var tap = window['gorvaldPresentTap']; // a test's look at what the canvas now holds
     if (tap) tap(canvas, w.image);
