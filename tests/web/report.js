@@ -33,6 +33,14 @@
       }
     };
   };
+  // ?present=none: the game's picture never put, to see what a frame costs
+  // the engine without it.
+  if (way === 'none') {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function(image) {
+      if (image.width !== 1024) put.apply(this, arguments);
+    };
+  }
   timed(CanvasRenderingContext2D.prototype, 'putImageData', 'putMs');
   timed(CanvasRenderingContext2D.prototype, 'drawImage', 'putMs');
   if (window.WebGLRenderingContext) timed(WebGLRenderingContext.prototype, 'texSubImage2D', 'putMs');

@@ -183,5 +183,8 @@ run(async () => {
   await next('the end of the game after a second Escape', 30, (r) => r.state === 'ended');
   up('Escape');
   shot('ended');
-  console.log(`${engine}: ${reports.length} reports`);
+  // As the page counted them from the start of play to the end.
+  const last = reports[reports.length - 1];
+  console.log(`${engine}: ${((last.frames - play.frames) / ((last.at - play.at) / 1000)).toFixed(1)} frames/s ` +
+              `in play, ${last.short - play.short} worklet underruns, ${reports.length} reports`);
 }, 220);
