@@ -4,9 +4,10 @@
 // PulseAudio null sink: the splash, the title screen, a game started, a walk,
 // a jump seen and heard, F11 into the page's fullscreen and F11 out (the
 // browser's own toggle not on top), F11 in again and Escape, which only
-// leaves fullscreen, then Escape, which ends the game. The page reports what
-// it shows (report.js through site.mjs): every wait is for a report, a
-// window or the recording reaching a moment.
+// leaves fullscreen, then Escape, which ends the game; all of it from a
+// host that allows only the site's own files and WebAssembly. The page
+// reports what it shows (report.js through site.mjs): every wait is for a
+// report, a window or the recording reaching a moment.
 //   node window.test.mjs chromium|firefox|webkit SITE_FOLDER [SCREENSHOT_FOLDER]
 // Exits 77 (skipped) where the browser or the desktop's tools are missing.
 import {spawnSync} from 'node:child_process';
@@ -60,7 +61,9 @@ run(async () => {
   const pulse = await startSound(scratch);
   const sound = record(pulse, join(scratch, 'sound.raw'));
   await sound.begin();
-  const {url, reports, waitReport} = await serveSite(site, {report: true});
+  // From a host as strict as the page allows: its own files and WebAssembly.
+  const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+  const {url, reports, waitReport} = await serveSite(site, {report: true, headers: {'Content-Security-Policy': policy}});
   onStop(() => writeFileSync(join(shots, 'reports.json'), JSON.stringify(reports, null, 1)));
   const profile = join(scratch, 'profile');
   mkdirSync(profile);
