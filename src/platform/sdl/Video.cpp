@@ -1,5 +1,6 @@
 #include "platform/sdl/Video.h"
 
+#include "platform/sdl/WaylandFaults.h"
 #include "platform/sdl/WaylandProbe.h"
 
 #include <SDL.h>
@@ -65,6 +66,14 @@ std::string NoWaylandDisplay(TWaylandAnswer Answer) {
         return Named ? "nothing to connect to at WAYLAND_DISPLAY " + Socket : std::string();
     case waNoCompositor:
         return "WAYLAND_DISPLAY " + Socket + " is no Wayland compositor";
+    case waNoSeat: {
+        SDL_version Version;
+        SDL_GetVersion(&Version);
+        return "WAYLAND_DISPLAY " + Socket +
+               " offers no seat (keyboard or pointer), without which SDL " +
+               std::to_string(Version.major) + "." + std::to_string(Version.minor) +
+               " cannot start";
+    }
     case waSilent:
         return "WAYLAND_DISPLAY " + Socket + " did not answer within " +
                std::to_string(WaylandAnswerMs / 1000) + " s";
@@ -117,6 +126,7 @@ bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // Only Windows reads this; it must be set before video starts.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    AvoidWaylandFaults();
 
     // SDL's own walk through its drivers, one at a time: so a Wayland socket
     // can be asked first whether a compositor is there, and SDL's offscreen
@@ -134,7 +144,8 @@ bool StartVideo() {
     for (std::size_t N = 0; N < Drivers.size() && !Started; ++N) {
         const std::string Driver = Drivers[N];
         if (Same(Driver, "wayland")) {
-            const TWaylandAnswer Answer = AskWaylandCompositor();
+            TWaylandAnswer Answer = AskWaylandCompositor();
+            if (Answer == waNoSeat && WaylandStartsWithoutSeat()) Answer = waCompositor;
             if (Answer != waCompositor) {
                 if (std::string Why = NoWaylandDisplay(Answer); !Why.empty())
                     Reasons.push_back(std::move(Why));

@@ -21,7 +21,7 @@ void Print(const char* Format, va_list Args) {
 }
 
 struct TAnswer {
-    bool Compositor = false, Shm = false, Done = false;
+    bool Compositor = false, Shm = false, Seat = false, Done = false;
 };
 
 void Global(void* Data, wl_registry*, std::uint32_t, const char* Interface, std::uint32_t) {
@@ -29,6 +29,7 @@ void Global(void* Data, wl_registry*, std::uint32_t, const char* Interface, std:
     const std::string_view Named(Interface);
     if (Named == "wl_compositor") A.Compositor = true;
     if (Named == "wl_shm") A.Shm = true;
+    if (Named == "wl_seat") A.Seat = true;
 }
 void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 constexpr wl_registry_listener RegistryListener{Global, GlobalRemove};
@@ -85,9 +86,12 @@ TWaylandAnswer AskWaylandCompositor(int TimeoutMs) {
         wl_callback* Sync = wl_display_sync(Display);
         wl_callback_add_listener(Sync, &SyncListener, &Answer);
         const bool Answered = WaitForSync(Display, Answer, TimeoutMs);
-        Result = Answered && Answer.Compositor && Answer.Shm      ? waCompositor
-                 : Answered || wl_display_get_error(Display) != 0 ? waNoCompositor
-                                                                  : waSilent;
+        if (!Answered)
+            Result = wl_display_get_error(Display) != 0 ? waNoCompositor : waSilent;
+        else if (!Answer.Compositor || !Answer.Shm)
+            Result = waNoCompositor;
+        else
+            Result = Answer.Seat ? waCompositor : waNoSeat;
         wl_callback_destroy(Sync);
         wl_registry_destroy(Registry);
         wl_display_disconnect(Display);

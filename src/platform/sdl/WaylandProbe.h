@@ -12,6 +12,7 @@
 enum TWaylandAnswer : unsigned char {
     waNoSocket,     // nothing to connect to (no socket, no XDG_RUNTIME_DIR, ...)
     waCompositor,   // a compositor that offers what SDL needs
+    waNoSeat,       // one with no seat: no keyboard, pointer or touch at all
     waNoCompositor, // the socket answered, but not as a compositor
     waSilent,       // the socket took the connection and said nothing
 };

@@ -5,6 +5,7 @@
 #include "platform/sdl/PresentPath.h"
 #include "platform/sdl/Video.h"
 #include "platform/sdl/WaylandBuffers.h"
+#include "platform/sdl/WaylandFaults.h"
 #include "platform/sdl/X11Keys.h"
 
 #include <SDL.h>
@@ -356,7 +357,7 @@ TWindow::~TWindow() {
     if (IsFullscreen()) SDL_ShowCursor(SDL_ENABLE); // the pointer is not ours to keep hidden
     I.EndTexture();
     I.Wayland.reset(); // its buffers before SDL's surface
-    if (I.Window) SDL_DestroyWindow(I.Window);
+    if (I.Window) DestroyOrHideWindow(I.Window);
     if (I.VideoStarted) StopVideo();
 }
 
