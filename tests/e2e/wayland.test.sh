@@ -21,8 +21,9 @@
 # came back), and Escape ending it with status 0 and nothing on stderr (the
 # splash's teardown crashed SDL 2.26 under weston once the main window had
 # the keyboard). Under weston's headless backend, which has no seat at all,
-# the game ends at once with its one line and status 1, where SDL 2.26
-# crashed as its video started.
+# the game ends at once with its one line and status 1 where SDL is older
+# than 2.30 (SDL 2.26 crashed there as its video started), and plays where
+# it is not.
 set -euo pipefail
 
 COMPOSITOR=${3:-sway}
@@ -179,15 +180,32 @@ if [ "$COMPOSITOR" != sway ]; then
     }
 
     if [ "$COMPOSITOR" = weston ]; then
-        # No seat at all: the game's one line, at once, and no crash.
+        # No seat at all. SDL before 2.30 cannot start there: the game's one
+        # line, at once, and no crash. A later SDL can: the main window is
+        # made (as the protocol log says), and SIGTERM ends the game.
         start_compositor headless-backend.so
+        sdl=$(pkg-config --modversion sdl2)
         status=0
-        timeout 60 "$GORVALD" 2>"$OUT/headless.log" || status=$?
-        [ "$status" -eq 1 ] || fail "under weston's headless backend the status is $status, not 1"
-        [ "$(wc -l <"$OUT/headless.log")" -eq 1 ] &&
-            grep -q '^gorvald: cannot open a window: ' "$OUT/headless.log" ||
-            fail "under weston's headless backend stderr is not one line: $(head -c 300 "$OUT/headless.log")"
-        echo "weston headless: status 1, $(cat "$OUT/headless.log")"
+        if [ "$(printf '%s\n' 2.30.0 "$sdl" | sort -V | head -n 1)" != 2.30.0 ]; then
+            timeout 60 "$GORVALD" 2>"$OUT/headless.log" || status=$?
+            [ "$status" -eq 1 ] || fail "under weston's headless backend the status is $status, not 1"
+            [ "$(wc -l <"$OUT/headless.log")" -eq 1 ] &&
+                grep -q '^gorvald: cannot open a window: ' "$OUT/headless.log" ||
+                fail "under weston's headless backend stderr is not one line: $(head -c 300 "$OUT/headless.log")"
+            echo "weston headless, SDL $sdl: status 1, $(cat "$OUT/headless.log")"
+        else
+            start_game_logged WAYLAND_DEBUG=client
+            deadline=$((SECONDS + 60))
+            until grep -q 'set_title("Gorvald")' "$GAME_LOG"; do
+                running "$GAME_PID" || fail "under weston's headless backend the game ended"
+                [ $SECONDS -lt $deadline ] || fail "no main window under weston's headless backend"
+                sleep 0.2
+            done
+            kill -TERM "$GAME_PID"
+            expect_clean_exit 20
+            GAME_LOG=
+            echo "weston headless, SDL $sdl: the main window made, SIGTERM ended the game"
+        fi
         stop_compositor
         start_compositor x11-backend.so
     else

@@ -9,6 +9,9 @@
 // never blended. The column and row tables are made again only when a size
 // changes, so a frame allocates nothing.
 //
+// The target holds 32-bit xRGB (as the source), or 16-bit RGB 5-6-5 (an X
+// display of depth 16): each channel then keeps its top bits.
+//
 // Given the source's changes since the last picture scaled into the same
 // target and rectangle, only the target pixels showing changed source pixels
 // are written (at a scale of 1, only those that differ), and Written tells
@@ -32,6 +35,10 @@ public:
     void Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth, int SourceHeight,
                std::uint32_t* Target, int TargetStride, int TargetWidth, int TargetHeight,
                const TRect& Dest, std::uint32_t Opaque = 0, const TPictureChanges& Changes = {});
+    // Into RGB 5-6-5.
+    void Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth, int SourceHeight,
+               std::uint16_t* Target, int TargetStride, int TargetWidth, int TargetHeight,
+               const TRect& Dest, const TPictureChanges& Changes = {});
 
     // Rectangles holding every target pixel the last Scale wrote: one for
     // each band of BandRows rows that it wrote in, or the whole target.
@@ -43,11 +50,16 @@ public:
 
 private:
     void MakeTables(int SourceWidth, int SourceHeight, int DestWidth, int DestHeight);
+    template <typename TPixel>
+    void ScaleInto(const std::uint32_t* Source, int SourceStride, int SourceWidth, int SourceHeight,
+                   TPixel* Target, int TargetStride, int TargetWidth, int TargetHeight,
+                   const TRect& Dest, std::uint32_t Opaque, const TPictureChanges& Changes);
+    template <typename TPixel>
     void ScaleChanges(const std::uint32_t* Source, int SourceStride, int SourceWidth,
-                      std::uint32_t* Target, int TargetStride, const TRect& Dest,
-                      const TRect& Inside, bool Straight, std::uint32_t Opaque,
-                      const TPictureChanges& Changes);
-    void ShowSpan(std::uint32_t* Row, const std::uint32_t* From, int Left, int Right, int DestLeft,
+                      TPixel* Target, int TargetStride, const TRect& Dest, const TRect& Inside,
+                      bool Straight, std::uint32_t Opaque, const TPictureChanges& Changes);
+    template <typename TPixel>
+    void ShowSpan(TPixel* Row, const std::uint32_t* From, int Left, int Right, int DestLeft,
                   bool Straight, std::uint32_t Opaque) const;
 
     // Source column of each column of the rectangle, source row of each row;

@@ -91,6 +91,18 @@ std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
 #endif
 }
 
+int X11Depth(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
+    const std::optional<TX11Window> X = X11WindowOf(Window);
+    XWindowAttributes Attributes;
+    if (!X || !XGetWindowAttributes(X->Server, X->Id, &Attributes)) return 0;
+    return Attributes.depth;
+#else
+    (void)Window;
+    return 0;
+#endif
+}
+
 bool X11ExposureQueued(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
     const std::optional<TX11Window> X = X11WindowOf(Window);
@@ -137,5 +149,6 @@ bool DrawsInSoftware(SDL_Renderer* Renderer) {
 }
 
 bool SurfaceFormatUsable(Uint32 Format) {
-    return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888;
+    return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888 ||
+           Format == SDL_PIXELFORMAT_RGB565;
 }

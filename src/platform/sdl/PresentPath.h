@@ -41,6 +41,10 @@ struct TX11WindowState {
     bool Exposed = false, Resized = false;
 };
 std::optional<TX11WindowState> AskX11Window(SDL_Window* Window);
+// The depth of the X window behind an SDL window in bits a pixel; 0 for
+// other window systems.
+int X11Depth(SDL_Window* Window);
+
 // Whether an exposure of the window waits for SDL in Xlib's queue; the
 // queue is left as it is (a flood of keys there stays for the keyboard's own
 // check). False for other window systems.
@@ -55,6 +59,7 @@ bool DrawsInSoftware(SDL_Renderer* Renderer);
 // True when an OpenGL renderer string, in any case, names one of those.
 bool NamesSoftwareRasteriser(const char* RendererName);
 
-// True for the window-surface formats TNearestScaler writes: 32-bit xRGB, or
-// ARGB with the alpha made opaque.
+// True for the window-surface formats TNearestScaler writes: 32-bit xRGB,
+// ARGB with the alpha made opaque, or 16-bit RGB 5-6-5 (an X display of
+// depth 16).
 bool SurfaceFormatUsable(Uint32 Format);

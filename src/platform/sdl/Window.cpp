@@ -246,9 +246,17 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
         Surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u;
     const TShown Now{Surface, Surface->w, Surface->h, Width, Height, Dest};
     const bool OnlyChanges = Before == Now;
-    Scaler.Scale(Pixels, Stride, Width, Height, static_cast<std::uint32_t*>(Surface->pixels),
-                 Surface->pitch, Surface->w, Surface->h, Dest, Opaque,
-                 OnlyChanges ? Changes : TPictureChanges{});
+    const auto Scale = [&](const TPictureChanges& Which) {
+        if (Surface->format->format == SDL_PIXELFORMAT_RGB565)
+            Scaler.Scale(Pixels, Stride, Width, Height,
+                         static_cast<std::uint16_t*>(Surface->pixels), Surface->pitch, Surface->w,
+                         Surface->h, Dest, Which);
+        else
+            Scaler.Scale(Pixels, Stride, Width, Height,
+                         static_cast<std::uint32_t*>(Surface->pixels), Surface->pitch, Surface->w,
+                         Surface->h, Dest, Opaque, Which);
+    };
+    Scale(OnlyChanges ? Changes : TPictureChanges{});
     if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
     // Only the rows and columns written go to the X server.
     UpdateRects.reserve(TNearestScaler::MostWritten(Surface->h)); // once for each size
@@ -264,8 +272,7 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
     // has arrived by now, and the whole picture goes out at once.
     if (OnlyChanges && X11 && X11ExposureQueued(Window)) {
         if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return false;
-        Scaler.Scale(Pixels, Stride, Width, Height, static_cast<std::uint32_t*>(Surface->pixels),
-                     Surface->pitch, Surface->w, Surface->h, Dest, Opaque, TPictureChanges{});
+        Scale(TPictureChanges{});
         if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
         if (SDL_UpdateWindowSurface(Window) != 0) return false;
     }
@@ -334,6 +341,11 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
                                 AOptions.Width, AOptions.Height, Flags);
     if (!I.Window) return;
     if (!I.StartPresenting()) {
+        // 256 colours or fewer (a display of depth 8): nothing SDL has can
+        // draw there, and a palette that small could not show the game's
+        // colours anyway. The player is told what to change.
+        if (const int Depth = X11Depth(I.Window); Depth > 0 && Depth < 16)
+            SDL_SetError("the X display has %d bits a pixel, and the game needs 16 or more", Depth);
         SDL_DestroyWindow(I.Window);
         I.Window = nullptr;
         return;

@@ -216,4 +216,84 @@ TEST(NearestScaler, AtScaleOneOnlyPixelsThatDifferAreWrittenAndSaidSo) {
     EXPECT_EQ(Target.At(80, 300), Next.Pixels[300 * PictureW + 80]);
 }
 
+// An X display of depth 16: the same scaling into RGB 5-6-5, each channel's
+// top bits kept (5 of red, 6 of green, 5 of blue).
+struct TTarget16 {
+    int Width, Height, Stride; // Stride in pixels, wider than Width
+    std::vector<std::uint16_t> Pixels;
+    static constexpr std::uint16_t Guard = 0xBEEF;
+
+    TTarget16(int AWidth, int AHeight)
+        : Width(AWidth), Height(AHeight), Stride(AWidth + 3),
+          Pixels(static_cast<std::size_t>(Stride * AHeight), Guard) {}
+    std::uint16_t* Data() { return Pixels.data(); }
+    int StrideBytes() const { return Stride * 2; }
+    std::uint16_t At(int X, int Y) const {
+        return Pixels[static_cast<std::size_t>(Y * Stride + X)];
+    }
+    bool GuardsIntact() const {
+        for (int Y = 0; Y < Height; ++Y)
+            for (int X = Width; X < Stride; ++X)
+                if (At(X, Y) != Guard) return false;
+        return true;
+    }
+};
+
+TEST(NearestScaler, IntoRgb565EachChannelKeepsItsTopBits) {
+    const struct {
+        std::uint32_t Xrgb;
+        std::uint16_t Rgb565;
+    } Colours[] = {
+        {0x000000, 0x0000}, {0xFFFFFF, 0xFFFF}, {0xFF0000, 0xF800}, {0x00FF00, 0x07E0},
+        {0x0000FF, 0x001F}, {0x808080, 0x8410}, {0x070307, 0x0000}, // below every first step
+        {0x080408, 0x0821},                                         // each on its first step
+        {0xFF5A46, 0xFAC8}, // the title's red, 255 90 70: 31, 22, 8
+    };
+    const int Count = static_cast<int>(std::size(Colours));
+    std::vector<std::uint32_t> Source;
+    for (const auto& C : Colours)
+        Source.push_back(C.Xrgb);
+    TNearestScaler Scaler;
+    // Twice as wide and tall, in a target with a bar of two columns each side.
+    TTarget16 Target(2 * Count + 4, 2);
+    Scaler.Scale(Source.data(), Count * 4, Count, 1, Target.Data(), Target.StrideBytes(),
+                 Target.Width, 2, {2, 0, 2 + 2 * Count, 2});
+    for (int N = 0; N < Count; ++N)
+        for (int Y = 0; Y < 2; ++Y)
+            for (int X = 2 + 2 * N; X < 4 + 2 * N; ++X)
+                EXPECT_EQ(Target.At(X, Y), Colours[N].Rgb565)
+                    << std::hex << Colours[N].Xrgb << " at " << std::dec << X << "," << Y;
+    for (int Y = 0; Y < 2; ++Y)
+        for (int X : {0, 1, Target.Width - 2, Target.Width - 1})
+            EXPECT_EQ(Target.At(X, Y), 0) << "the bars, at " << X << "," << Y;
+    EXPECT_TRUE(Target.GuardsIntact());
+}
+
+// The 32-bit target's pixel, in 5-6-5, as the table above has it.
+std::uint16_t InRgb565(std::uint32_t P) {
+    const std::uint32_t R = P >> 16 & 0xFF, G = P >> 8 & 0xFF, B = P & 0xFF;
+    return static_cast<std::uint16_t>((R >> 3) << 11 | (G >> 2) << 5 | B >> 3);
+}
+
+TEST(NearestScaler, IntoRgb565EachTableRectangleAndItsChangesShowAsIn32Bits) {
+    const TChangedPicture Next;
+    TNearestScaler Scaler, Scaler32;
+    for (const TRow& Row : Table) {
+        TTarget16 Target(Row.Width, Row.Height);
+        TTarget Whole(Row.Width, Row.Height);
+        Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                     Target.StrideBytes(), Row.Width, Row.Height, Row.Dest);
+        // The next picture given its changes, against the whole of it in 32 bits.
+        Scaler.Scale(Next.Pixels.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                     Target.StrideBytes(), Row.Width, Row.Height, Row.Dest, Next.Changes());
+        Scaler32.Scale(Next.Pixels.data(), PictureW * 4, PictureW, PictureH, Whole.Data(),
+                       Whole.StrideBytes(), Row.Width, Row.Height, Row.Dest);
+        for (int Y = 0; Y < Row.Height; ++Y)
+            for (int X = 0; X < Row.Width; ++X)
+                ASSERT_EQ(Target.At(X, Y), InRgb565(Whole.At(X, Y)))
+                    << Row.Width << " x " << Row.Height << " at " << X << "," << Y;
+        EXPECT_TRUE(Target.GuardsIntact()) << Row.Width << " x " << Row.Height;
+    }
+}
+
 } // namespace
