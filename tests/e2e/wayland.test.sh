@@ -159,7 +159,6 @@ if [ "$COMPOSITOR" != sway ]; then
         case "$box" in "$HIGH_BOX"+*) ;; *) return 1 ;; esac
         WINDOW_AT=$(awk -F'[x+]' -v l=$HIGH_LEFT -v t=$HIGH_TOP '{print $3 - l, $4 - t}' <<<"$box")
     }
-    splash_anywhere() { [ "$(count_colour "$1" 1280 1024 0 0 $SPLASH_CYAN)" -gt 50 ]; }
     fullscreen_shown() {
         [ "$(count_lit "$1" 1280 30 0 0)" -eq 0 ] && [ "$(count_lit "$1" 1280 30 0 994)" -eq 0 ] &&
             [ "$(count_colour "$1" 1280 880 0 112 $GIRDER_RED)" -gt 4500 ]
@@ -213,9 +212,18 @@ if [ "$COMPOSITOR" != sway ]; then
         start_compositor
     fi
     export SDL_VIDEODRIVER=wayland
-    start_game_logged
-    wait_until 30 splash splash_anywhere
-    wait_until 30 title-output window_found
+    # The splash is up 3 s, less than a busy machine may take between two
+    # screenshots: the protocol's own record says it came, at its size, as a
+    # buffer of the game's own, before the main window's.
+    start_game_logged WAYLAND_DEBUG=client
+    KNOWN_STDERR_NOISE+=('^\[ *[0-9]+\.[0-9]+\] ')
+    wait_until 60 title-output window_found
+    # (libwayland 1.23 names objects wl_buffer#N, 1.21 wl_buffer@N.)
+    buffers=$(sed -n 's/.*-> wl_shm_pool[@#][0-9]*\.create_buffer(new id wl_buffer[@#][0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\),.*/\1x\2/p' "$GAME_LOG" | uniq | tr '\n' ' ')
+    case "$buffers" in
+    *"960x540 "*"1024x768 "*) ;; # between them the decorations' own
+    *) fail "the buffers made were not the splash's, then the main window's: $buffers" ;;
+    esac
     wait_until 20 title title_shown
     threads=$(awk '/^Threads/ {print $2}' "/proc/$GAME_PID/status")
     [ "$threads" -le 4 ] || fail "$threads threads: the game took OpenGL"
@@ -478,17 +486,17 @@ quit_with_escape
 # "SURFACE WIDTH SCALE" for each buffer of the game's own attached: the
 # buffer's width in pixels, the surface's scale as last set.
 attached=$(awk '
-    /-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@/ {
-        match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+    /-> wl_shm_pool[@#][0-9]+\.create_buffer\(new id wl_buffer[@#]/ {
+        match($0, /wl_buffer[@#][0-9]+/); id = substr($0, RSTART, RLENGTH)
         split(substr($0, index($0, "(") + 1), a, ", "); width[id] = a[3]
     }
-    /-> wl_surface@[0-9]+\.set_buffer_scale\(/ {
-        match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
+    /-> wl_surface[@#][0-9]+\.set_buffer_scale\(/ {
+        match($0, /wl_surface[@#][0-9]+/); s = substr($0, RSTART, RLENGTH)
         match($0, /\([0-9]+\)/); scale[s] = substr($0, RSTART + 1, RLENGTH - 2)
     }
-    /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
-        match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
-        match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+    /-> wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ {
+        match($0, /wl_surface[@#][0-9]+/); s = substr($0, RSTART, RLENGTH)
+        match($0, /wl_buffer[@#][0-9]+/); id = substr($0, RSTART, RLENGTH)
         if (id in width) print s, width[id], (s in scale) ? scale[s] : 1
     }' "$GAME_LOG")
 [ -n "$attached" ] || fail "no buffer of the game's own attached"
