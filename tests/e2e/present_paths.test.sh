@@ -6,8 +6,9 @@
 # its own picks the window surface here, where no graphics card draws: no
 # OpenGL threads. So too on an X display of depth 16, where the window
 # surface holds 5-6-5 pixels: the same title, each colour within the steps
-# of 16 bits. At depth 30 SDL has no window surface, and the game plays on
-# OpenGL. At depth 8 it ends at once with one line naming the depth.
+# of 16 bits; and at depth 30, where SDL has no window surface, through an
+# image of the game's own in 10 bits a channel. At depth 8 it ends at once
+# with one line naming the depth.
 . "$(dirname "$0")/lib.sh"
 
 # The prompt blinks: black it out. The credit line's colour pulses: keep its shape in white.
@@ -84,10 +85,13 @@ DEPTH=30
 start_game_logged
 wait_main_window 60
 focus_game
+threads=$(awk '/^Threads/ {print $2}' "/proc/$GAME_PID/status")
+[ "$threads" -le 4 ] || fail "$threads threads at depth 30: the game took OpenGL"
 wait_until 30 title-30 title_as_in_24_bits
 quit_with_escape 10
+expect_quiet_stderr
 stop_x_of_depth
-echo "depth 30: the title shown"
+echo "depth 30: the game's own image, $threads threads, the title as in 24 bits"
 
 start_x_of_depth 8
 status=0

@@ -32,6 +32,15 @@ inline std::uint16_t Converted(std::uint32_t Pixel, std::uint32_t, std::uint16_t
                                       ((Pixel >> 3) & 0x001F));
 }
 
+// 8 bits to 10 by repeating the top two: 0 stays 0, 255 becomes 1023.
+inline std::uint32_t TenBits(std::uint32_t Byte) {
+    return Byte << 2 | Byte >> 6;
+}
+inline TPixel30 Converted(std::uint32_t Pixel, std::uint32_t, TPixel30*) {
+    return {TenBits(Pixel >> 16 & 0xFF) << 20 | TenBits(Pixel >> 8 & 0xFF) << 10 |
+            TenBits(Pixel & 0xFF)};
+}
+
 } // namespace
 
 void TNearestScaler::MakeTables(int SourceWidth, int SourceHeight, int DestWidth, int DestHeight) {
@@ -82,6 +91,13 @@ void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int So
               TargetHeight, Dest, 0, Changes);
 }
 
+void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth,
+                           int SourceHeight, TPixel30* Target, int TargetStride, int TargetWidth,
+                           int TargetHeight, const TRect& Dest, const TPictureChanges& Changes) {
+    ScaleInto(Source, SourceStride, SourceWidth, SourceHeight, Target, TargetStride, TargetWidth,
+              TargetHeight, Dest, 0, Changes);
+}
+
 template <typename TPixel>
 void TNearestScaler::ScaleInto(const std::uint32_t* Source, int SourceStride, int SourceWidth,
                                int SourceHeight, TPixel* Target, int TargetStride, int TargetWidth,
@@ -102,7 +118,7 @@ void TNearestScaler::ScaleInto(const std::uint32_t* Source, int SourceStride, in
     }
     // Only a target of the source's own pixels takes them as they are.
     const bool Straight =
-        Dest.Width() == SourceWidth && Opaque == 0 && sizeof(TPixel) == sizeof(std::uint32_t);
+        Dest.Width() == SourceWidth && Opaque == 0 && std::is_same_v<TPixel, std::uint32_t>;
     if (Changes.Rows && Changes.ChunkWidth > 0 && Inside.Width() > 0 &&
         SourceWidth <= 64 * static_cast<std::int64_t>(Changes.ChunkWidth)) {
         ScaleChanges(Source, SourceStride, SourceWidth, Target, TargetStride, Dest, Inside,

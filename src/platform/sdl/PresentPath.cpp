@@ -14,6 +14,7 @@ std::optional<TPresentPath> AskedPresentPath() {
     if (Path == "texture") return ppTexture;
     if (Path == "surface") return ppWindowSurface;
     if (Path == "wayland") return ppWaylandBuffers;
+    if (Path == "ximage") return ppX11Image;
     return std::nullopt;
 }
 

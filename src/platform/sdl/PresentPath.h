@@ -5,17 +5,18 @@
 // of the machine than the game itself; then the window surface, scaled by
 // TNearestScaler on the main thread and sent by X11 shared memory, is far
 // lighter. On Wayland, where SDL has no window surface of its own, the game's
-// own shared-memory buffers take its place (WaylandBuffers.h). All show the
-// same pixels.
+// own shared-memory buffers take its place (WaylandBuffers.h), and on an X
+// display of depth 30, where SDL has none either, an image of the game's own
+// (X11Image.h). All show the same pixels.
 #pragma once
 
 #include <SDL.h>
 #include <optional>
 
-enum TPresentPath : unsigned char { ppTexture, ppWindowSurface, ppWaylandBuffers };
-constexpr int PresentPathCount = 3;
+enum TPresentPath : unsigned char { ppTexture, ppWindowSurface, ppWaylandBuffers, ppX11Image };
+constexpr int PresentPathCount = 4;
 
-// The path asked for with GORVALD_PRESENT=texture, =surface or =wayland, for
+// The path asked for with GORVALD_PRESENT=texture, =surface, =wayland or =ximage, for
 // tests and measurements; none for any other value or none at all (then the
 // window decides). A path asked for that cannot show leaves the choice to
 // the window.

@@ -6,6 +6,7 @@
 #include "platform/sdl/Video.h"
 #include "platform/sdl/WaylandBuffers.h"
 #include "platform/sdl/WaylandFaults.h"
+#include "platform/sdl/X11Image.h"
 #include "platform/sdl/X11Keys.h"
 
 #include <SDL.h>
@@ -121,6 +122,8 @@ struct TWindow::TImpl {
     mutable bool Unseen = false;
     // The Wayland path: made with every window on Wayland that offers wl_shm.
     std::unique_ptr<TWaylandBuffers> Wayland;
+    // The depth-30 path: made when first taken.
+    std::unique_ptr<TX11Image> X11Image;
     std::optional<TPads> Pads; // only where the options asked for them
     std::uint32_t WindowId = 0;
     bool VideoStarted = false;
@@ -170,6 +173,11 @@ bool TWindow::TImpl::Begin(TPresentPath Way) {
         if (!Wayland) return false;
         EndTexture();
         break;
+    case ppX11Image:
+        if (!X11Image) X11Image = TX11Image::Create(Window);
+        if (!X11Image) return false;
+        EndTexture();
+        break;
     }
     Path = Way;
     FailuresInARow = 0;
@@ -194,18 +202,19 @@ bool TWindow::TImpl::StartPresenting() {
     // Mesa's threads and, on X11, tens of megabytes) out of the process where
     // only the processor could draw.
     const bool InSoftware = Wayland ? !Wayland->DirectRendering() : WithoutDirectRendering(Window);
-    if (InSoftware && Begin(Own)) return true;
+    if (InSoftware && (Begin(Own) || Begin(ppX11Image))) return true;
     if (Begin(ppTexture)) {
-        if (DrawsInSoftware(Renderer)) Begin(Own); // which ends the renderer if it can start
+        // Which ends the renderer if one can start.
+        if (DrawsInSoftware(Renderer) && !Begin(Own)) Begin(ppX11Image);
         return true;
     }
-    return Begin(Own) || Begin(ppWindowSurface);
+    return Begin(Own) || Begin(ppWindowSurface) || Begin(ppX11Image);
 }
 
 void TWindow::TImpl::Failed() {
     if (++FailuresInARow < FailuresToGiveUp) return;
     Unable[Path] = true;
-    for (TPresentPath Way : {ppWaylandBuffers, ppWindowSurface, ppTexture})
+    for (TPresentPath Way : {ppWaylandBuffers, ppWindowSurface, ppX11Image, ppTexture})
         if (Begin(Way)) return;
     // None can: go on trying the last.
     Unable[Path] = false;
@@ -215,6 +224,7 @@ void TWindow::TImpl::Failed() {
 void TWindow::TImpl::ForgetShown() {
     Shown.reset();
     if (Wayland) Wayland->ForgetShown();
+    if (X11Image) X11Image->ForgetShown();
 }
 
 bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width,
@@ -369,6 +379,7 @@ TWindow::~TWindow() {
     if (IsFullscreen()) SDL_ShowCursor(SDL_ENABLE); // the pointer is not ours to keep hidden
     I.EndTexture();
     I.Wayland.reset(); // its buffers before SDL's surface
+    I.X11Image.reset();
     if (I.Window) DestroyOrHideWindow(I.Window);
     if (I.VideoStarted) StopVideo();
 }
@@ -489,7 +500,7 @@ TSize TWindow::TImpl::SdlOutputSize() const {
 TSize TWindow::OutputSize() const {
     const TImpl& I = *FImpl;
     TSize Size = I.SdlOutputSize();
-    if (Size != TSize{} && I.Path == ppWindowSurface) {
+    if (Size != TSize{} && (I.Path == ppWindowSurface || I.Path == ppX11Image)) {
         // The server's size, ahead of SDL's after a resize; none while unmapped.
         I.AskedX11 = AskX11Window(I.Window);
         if (const std::optional<TX11WindowState>& X11 = I.AskedX11) {
@@ -530,6 +541,19 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
             break;
         }
         break;
+    case ppX11Image: {
+        // As for the window surface: the server's own state, asked for this frame.
+        std::optional<TX11WindowState> X11 = std::exchange(I.AskedX11, std::nullopt);
+        if (!X11) X11 = AskX11Window(I.Window);
+        if (!X11 || !X11->Viewable) {
+            I.ForgetShown(); // whatever is sent now is lost
+            return;
+        }
+        if (X11->Exposed) I.ForgetShown();
+        Showed = I.X11Image->Present(Pixels, Stride, Width, Height, X11->Width, X11->Height, Dest,
+                                     Changes);
+        break;
+    }
     case ppTexture:
         Showed = I.PresentTexture(Pixels, Stride, Width, Height, Dest);
         break;

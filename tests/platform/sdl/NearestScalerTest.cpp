@@ -296,4 +296,34 @@ TEST(NearestScaler, IntoRgb565EachTableRectangleAndItsChangesShowAsIn32Bits) {
     }
 }
 
+// An X display of depth 30: 10 bits a channel, each 8-bit value v becoming
+// v x 4 + v / 64, its top two bits repeated below it (0 stays 0, 255 becomes
+// 1023).
+TEST(NearestScaler, IntoTenBitsAChannelBlackStaysBlackAndFullBecomes1023) {
+    const struct {
+        std::uint32_t Xrgb, Bits;
+    } Colours[] = {
+        {0x000000, 0x00000000}, {0xFFFFFF, 0x3FFFFFFF}, {0xFF0000, 0x3FF00000},
+        {0x00FF00, 0x000FFC00}, {0x0000FF, 0x000003FF}, {0x808080, 0x20280A02}, // 128: 514
+        {0x010101, 0x00401004},                                                 // 1: 4
+        {0xFF5A46, 0x3FF5A519}, // the title's red, 255 90 70: 1023, 361, 281
+    };
+    const int Count = static_cast<int>(std::size(Colours));
+    std::vector<std::uint32_t> Source;
+    for (const auto& C : Colours)
+        Source.push_back(C.Xrgb);
+    TNearestScaler Scaler;
+    // Twice as wide, with a bar of one column each side, and a guard beyond.
+    std::vector<TPixel30> Target(static_cast<std::size_t>(2 * Count + 3), TPixel30{0xDEADBEEF});
+    Scaler.Scale(Source.data(), Count * 4, Count, 1, Target.data(), (2 * Count + 3) * 4,
+                 2 * Count + 2, 1, {1, 0, 1 + 2 * Count, 1});
+    for (int N = 0; N < Count; ++N)
+        for (int X = 1 + 2 * N; X < 3 + 2 * N; ++X)
+            EXPECT_EQ(Target[static_cast<std::size_t>(X)].Bits, Colours[N].Bits)
+                << std::hex << Colours[N].Xrgb << " at " << std::dec << X;
+    EXPECT_EQ(Target[0].Bits, 0u);
+    EXPECT_EQ(Target[static_cast<std::size_t>(2 * Count + 1)].Bits, 0u);
+    EXPECT_EQ(Target[static_cast<std::size_t>(2 * Count + 2)].Bits, 0xDEADBEEFu);
+}
+
 } // namespace
