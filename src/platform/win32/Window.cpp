@@ -555,14 +555,15 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
         I.ScreenSpoilt = true; // this picture's changes are not shown
         return;
     }
+    const bool Whole = I.ScreenSpoilt || Dest != I.ScreenDest;
+    if (Whole) I.Bands.Forget();
+    const std::span<const TRect> Bands = I.Bands.Find(Pixels, Stride, Width, Height, Changes);
+    if (Bands.empty()) return; // the same picture again: nothing to send
     HDC WindowDc = GetDC(I.Window);
     if (!WindowDc) {
         I.ScreenSpoilt = true;
         return;
     }
-    const bool Whole = I.ScreenSpoilt || Dest != I.ScreenDest;
-    if (Whole) I.Bands.Forget();
-    const std::span<const TRect> Bands = I.Bands.Find(Pixels, Stride, Width, Height, Changes);
     I.ScreenSpoilt = false;
     I.ScreenDest = Dest;
     if (Whole) {

@@ -1,9 +1,10 @@
 // The Win32 window given the picture's changes (under Wine and a virtual X
 // server): after any run of pictures sent band by band, the window shows
 // pixel for pixel what one stretch of the last picture shows, at a scale of
-// 1, reduced to an odd size and enlarged; and after what may spoil the
-// window (a paint, a new size, an icon) it shows the whole picture again
-// with nothing said to have changed.
+// 1, reduced to an odd size and enlarged, while only the bands that changed
+// reach the window; and after what may spoil the window (a paint, a new
+// size, an icon) it shows the whole picture again with nothing said to have
+// changed.
 #include "platform/Window.h"
 #include "platform/win32/Win32.h"
 
@@ -131,7 +132,7 @@ constexpr TSizeCase Sizes[] = {
     {1920, 1080, {240, 0, 1680, 1080}},
 };
 
-TWindow& ShownAt(TWindow& Window, HWND Handle, const TSizeCase& Size) {
+TWindow& SizedTo(TWindow& Window, HWND Handle, const TSizeCase& Size) {
     SetWindowPos(Handle, HWND_TOP, 0, 0, Size.W, Size.H, SWP_SHOWWINDOW);
     Drain(Window);
     return Window;
@@ -157,7 +158,7 @@ TEST(Win32PresentChanges, BandByBandTheWindowShowsWhatOneStretchOfThePictureShow
     const auto Below = [&](int N) { return static_cast<int>(Random() % static_cast<unsigned>(N)); };
     for (const TSizeCase& Size : Sizes) {
         SCOPED_TRACE(testing::Message() << Size.W << " x " << Size.H);
-        ASSERT_EQ(ShownAt(Window, Handle, Size).OutputSize(), (TSize{Size.W, Size.H}));
+        ASSERT_EQ(SizedTo(Window, Handle, Size).OutputSize(), (TSize{Size.W, Size.H}));
         // The part of the client area on the 1280 x 1024 screen.
         const TRect Seen{0, 0, std::min(Size.W, 1280), std::min(Size.H, 1024)};
         // A new size: the whole picture, though nothing is said to have changed.
@@ -193,6 +194,39 @@ TEST(Win32PresentChanges, BandByBandTheWindowShowsWhatOneStretchOfThePictureShow
     }
 }
 
+// The colour the window shows at (X, Y), as 0xRRGGBB.
+std::uint32_t ShownAt(HWND Window, int X, int Y) {
+    HDC Dc = GetDC(Window);
+    const COLORREF Colour = GetPixel(Dc, X, Y);
+    ReleaseDC(Window, Dc);
+    return static_cast<std::uint32_t>(GetRValue(Colour)) << 16 | GetGValue(Colour) << 8 |
+           GetBValue(Colour);
+}
+
+TEST(Win32PresentChanges, OnlyTheChangedBandReachesTheWindow) {
+    TWindow Window(Borderless("Sent"));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = FindWindowW(L"GorvaldWindow", L"Sent");
+    ASSERT_NE(Handle, nullptr);
+    const TSizeCase& Size = Sizes[0];
+    ASSERT_EQ(SizedTo(Window, Handle, Size).OutputSize(), (TSize{Size.W, Size.H}));
+    TPicture Picture;
+    Picture.Present(Window, Size.Dest);
+    // White drawn over the window behind the game's back (no paint asked),
+    // then a box of the picture changed: the window shows the box, and the
+    // white wherever the picture did not change.
+    HDC Dc = GetDC(Handle);
+    const RECT Whole{0, 0, Size.W, Size.H};
+    FillRect(Dc, &Whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(Handle, Dc);
+    Picture.Box(200, 300, 40, 8, 0x3366CC);
+    Picture.Present(Window, Size.Dest);
+    EXPECT_EQ(ShownAt(Handle, 200, 300), 0x3366CCu);
+    EXPECT_EQ(ShownAt(Handle, 239, 307), 0x3366CCu);
+    EXPECT_EQ(ShownAt(Handle, 600, 300), 0xFFFFFFu) << "a row of the band, past its columns";
+    EXPECT_EQ(ShownAt(Handle, 210, 200), 0xFFFFFFu) << "a column of the band, above its rows";
+}
+
 TEST(Win32PresentChanges, AfterAPaintOrAnIconTheWholePictureComesAgain) {
     TWindow Window(Borderless("Spoilt"));
     ASSERT_TRUE(Window.IsOpen());
@@ -200,7 +234,7 @@ TEST(Win32PresentChanges, AfterAPaintOrAnIconTheWholePictureComesAgain) {
     ASSERT_NE(Handle, nullptr);
     const TSizeCase& Size = Sizes[1];
     const TRect Seen{0, 0, Size.W, Size.H};
-    ASSERT_EQ(ShownAt(Window, Handle, Size).OutputSize(), (TSize{Size.W, Size.H}));
+    ASSERT_EQ(SizedTo(Window, Handle, Size).OutputSize(), (TSize{Size.W, Size.H}));
     TPicture Picture;
     Picture.Present(Window, Size.Dest);
     ASSERT_TRUE(ShowsTheWholeStretch(Handle, Picture, Size.Dest, Size.W, Size.H, Seen));
