@@ -26,7 +26,8 @@ WINESERVER=$(dirname "$WINE64")/wineserver64
 session=$(mktemp -d)
 cmake/wine-session.sh start "$session" "$WINE64" >/dev/null
 trap 'cmake/wine-session.sh stop "$session" "$WINESERVER"; rm -rf "$session"' EXIT
-export DISPLAY=:$(cat "$session/display")
+DISPLAY=:$(cat "$session/display")
+export DISPLAY
 hz=$(getconf CLK_TCK)
 xserver=$(cat "$session/xvfb.pid")
 
@@ -45,7 +46,7 @@ wineserver_pid() {
 
 # Runs program $1 through phase $2 (title or playing) and prints its shares.
 measure() {
-    local program=$1 phase=$2 pid wid= log server program0 server0 x0 program1 server1 x1 frames
+    local program=$1 phase=$2 pid wid='' log server program0 server0 x0 program1 server1 x1 frames
     log=$(mktemp)
     if [[ $program == *.exe ]]; then
         GORVALD_FRAME_COUNT=1 cmake/wine-session.sh run "$session" "$WINE64" "$program" 2>"$log" &
