@@ -36,7 +36,7 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 wineserver_pid() {
     local pid
     for pid in $(pgrep wineserver || true); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+        if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" |
             grep -qx "WINEPREFIX=$session/wineprefix"; then
             echo "$pid"
             return
