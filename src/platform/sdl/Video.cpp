@@ -1,7 +1,12 @@
 #include "platform/sdl/Video.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#if defined(__unix__)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -19,9 +24,28 @@ bool Names(const char* List, const char* Driver) {
     return false;
 }
 
+// SDL connects to the session's message bus as it starts any part of itself.
+// Where the session has none (a virtual X server, a remote shell), libdbus
+// would start one for the display, dbus-launch and a dbus-daemon that
+// outlives the game, only for SDL to find nothing on it. So where nothing
+// names a bus and none waits in the usual place, the bus is said to be
+// disabled: SDL goes on without it at once.
+void NoBusToStart() {
+#if defined(__unix__)
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    if (const char* Runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string Bus = std::string(Runtime) + "/bus";
+        struct stat Status;
+        if (stat(Bus.c_str(), &Status) == 0 && S_ISSOCK(Status.st_mode)) return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+#endif
+}
+
 } // namespace
 
 bool StartVideo() {
+    NoBusToStart();
     // Only Windows reads this; it must be set before video starts.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
