@@ -461,7 +461,13 @@ measure_wine() {
     sleep 0.5
     SHARE_SECONDS=5 share "  minimised" $pid "$hz" "$server" "X server"
     echo "    minimised: $(awk -v m="$SHARE_GAME" -v v="$visible" 'BEGIN { printf "%.2f", v ? m / v : 0 }') of the visible share"
-    wineserver_pid=$(pgrep -n -f wineserver || true)
+    # The Wine server of this prefix: other programs may run Wine beside it.
+    wineserver_pid=
+    for candidate in $(pgrep -f wineserver || true); do
+        if { tr '\0' '\n' <"/proc/$candidate/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
+            wineserver_pid=$candidate
+        fi
+    done
     [[ -n "$wineserver_pid" ]] && SHARE_SECONDS=5 share "  minimised, the Wine server" "$wineserver_pid" "$hz" "$server" "X server"
     kill -TERM $pid 2>/dev/null || true
     wait $pid 2>/dev/null || true
