@@ -14,6 +14,7 @@ std::optional<TPresentPath> AskedPresentPath() {
     if (Path == "texture") return ppTexture;
     if (Path == "surface") return ppWindowSurface;
     if (Path == "wayland") return ppWaylandBuffers;
+    if (Path == "ximage") return ppX11Image;
     return std::nullopt;
 }
 
@@ -46,6 +47,18 @@ bool WithoutDirectRendering(SDL_Window* Window) {
 #else
     (void)Window;
     return false;
+#endif
+}
+
+int X11Depth(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
+    const std::optional<TX11Window> X = X11WindowOf(Window);
+    XWindowAttributes Attributes;
+    if (!X || !XGetWindowAttributes(X->Server, X->Id, &Attributes)) return 0;
+    return Attributes.depth;
+#else
+    (void)Window;
+    return 0;
 #endif
 }
 
@@ -85,5 +98,6 @@ bool DrawsInSoftware(SDL_Renderer* Renderer) {
 }
 
 bool SurfaceFormatUsable(Uint32 Format) {
-    return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888;
+    return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888 ||
+           Format == SDL_PIXELFORMAT_RGB565;
 }
