@@ -50,48 +50,6 @@ bool WithoutDirectRendering(SDL_Window* Window) {
 #endif
 }
 
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
-namespace {
-
-struct TQueuedOf {
-    Window Of;
-    bool Exposed = false, Resized = false;
-};
-
-// Notes what waits for the window, taking nothing from the queue.
-Bool NoteQueued(Display*, XEvent* Event, XPointer Data) {
-    auto& Q = *reinterpret_cast<TQueuedOf*>(Data);
-    if (Event->xany.window != Q.Of) return False;
-    if (Event->type == Expose || Event->type == MapNotify) Q.Exposed = true;
-    if (Event->type == ConfigureNotify) Q.Resized = true;
-    return False;
-}
-
-TQueuedOf QueuedOf(Display* Server, Window Of) {
-    TQueuedOf Q{Of};
-    if (XQLength(Server) == 0) return Q;
-    XEvent Unused;
-    XCheckIfEvent(Server, &Unused, NoteQueued, reinterpret_cast<XPointer>(&Q));
-    return Q;
-}
-
-} // namespace
-#endif
-
-std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
-    const std::optional<TX11Window> X = X11WindowOf(Window);
-    XWindowAttributes Attributes;
-    if (!X || !XGetWindowAttributes(X->Server, X->Id, &Attributes)) return std::nullopt;
-    const TQueuedOf Q = QueuedOf(X->Server, X->Id);
-    return TX11WindowState{Attributes.map_state == IsViewable, Attributes.width, Attributes.height,
-                           Q.Exposed, Q.Resized};
-#else
-    (void)Window;
-    return std::nullopt;
-#endif
-}
-
 int X11Depth(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
     const std::optional<TX11Window> X = X11WindowOf(Window);
@@ -101,16 +59,6 @@ int X11Depth(SDL_Window* Window) {
 #else
     (void)Window;
     return 0;
-#endif
-}
-
-bool X11ExposureQueued(SDL_Window* Window) {
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
-    const std::optional<TX11Window> X = X11WindowOf(Window);
-    return X && QueuedOf(X->Server, X->Id).Exposed;
-#else
-    (void)Window;
-    return false;
 #endif
 }
 

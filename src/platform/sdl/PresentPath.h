@@ -28,28 +28,9 @@ std::optional<TPresentPath> AskedPresentPath();
 // xrdp's server do not. False for other window systems.
 bool WithoutDirectRendering(SDL_Window* Window);
 
-// The X window behind an SDL window as the X server has it at this moment
-// (one round trip): SDL learns of a map or a new size only when it reads the
-// event, which can be a frame later, and a picture sent in between is wrong:
-// a window just mapped shows what lay beneath it wherever the picture sends
-// only its changes, and one just resized shows a strip of nothing. None for
-// other window systems.
-struct TX11WindowState {
-    bool Viewable = false;
-    int Width = 0, Height = 0;
-    // Among the events the server sent before it answered, waiting for SDL
-    // in Xlib's queue: an exposure or a map of the window, a new size.
-    bool Exposed = false, Resized = false;
-};
-std::optional<TX11WindowState> AskX11Window(SDL_Window* Window);
 // The depth of the X window behind an SDL window in bits a pixel; 0 for
 // other window systems.
 int X11Depth(SDL_Window* Window);
-
-// Whether an exposure of the window waits for SDL in Xlib's queue; the
-// queue is left as it is (a flood of keys there stays for the keyboard's own
-// check). False for other window systems.
-bool X11ExposureQueued(SDL_Window* Window);
 
 // True when the renderer draws with the processor: SDL's own software renderer,
 // or OpenGL whose renderer string names a software rasteriser (llvmpipe,

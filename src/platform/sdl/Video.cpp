@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -116,6 +117,24 @@ bool TryDriver(const std::string& Driver) {
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
+// SDL connects to the session's message bus as it starts any part of itself.
+// Where the session has none (a virtual X server, a remote shell), libdbus
+// would start one for the display, dbus-launch and a dbus-daemon that
+// outlives the game, only for SDL to find nothing on it. So where nothing
+// names a bus and none waits in the usual place, the bus is said to be
+// disabled: SDL goes on without it at once.
+void NoBusToStart() {
+#if defined(__unix__)
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    if (const char* Runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string Bus = std::string(Runtime) + "/bus";
+        struct stat Status;
+        if (stat(Bus.c_str(), &Status) == 0 && S_ISSOCK(Status.st_mode)) return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+#endif
+}
+
 } // namespace
 
 bool StartVideo() {
@@ -124,6 +143,7 @@ bool StartVideo() {
     // instead, and a message that cannot be read is no reason to stop.
     std::signal(SIGPIPE, SIG_IGN);
     if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    NoBusToStart();
     // Only Windows reads this; it must be set before video starts.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     AvoidWaylandFaults();

@@ -8,6 +8,7 @@
 #include "platform/sdl/WaylandFaults.h"
 #include "platform/sdl/X11Image.h"
 #include "platform/sdl/X11Keys.h"
+#include "platform/sdl/X11WindowWatch.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -114,8 +115,9 @@ struct TWindow::TImpl {
     };
     std::optional<TShown> Shown;
     std::vector<SDL_Rect> UpdateRects;
-    // On X11 the window's state is asked of the server for each frame (see
-    // AskX11Window): by OutputSize, and kept for the Present that follows.
+    // On X11 the window's state as the server has it (X11WindowWatch.h):
+    // read by OutputSize, and kept for the Present that follows.
+    mutable std::optional<TX11WindowWatch> X11Window; // made with the window
     mutable std::optional<TX11WindowState> AskedX11;
     // Set when a frame found nothing to show into (minimised, unmapped):
     // what the window shows is no longer known.
@@ -232,7 +234,7 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
                                       const TPictureChanges& Changes) {
     // The X server's state, asked for this frame.
     std::optional<TX11WindowState> X11 = std::exchange(AskedX11, std::nullopt);
-    if (!X11) X11 = AskX11Window(Window);
+    if (!X11) X11 = X11Window->State();
     if (X11 && !X11->Viewable) {
         Shown.reset(); // whatever is sent now is lost
         return true;
@@ -280,7 +282,7 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
     // SDL waits for the X server to take the picture: an exposure it made
     // before that (a window manager's frame growing around a restored window)
     // has arrived by now, and the whole picture goes out at once.
-    if (OnlyChanges && X11 && X11ExposureQueued(Window)) {
+    if (X11 && X11Window->ExposedSincePresent() && OnlyChanges) {
         if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return false;
         Scale(TPictureChanges{});
         if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
@@ -320,6 +322,7 @@ int SDLCALL TWindow::TImpl::WatchKeyFlood(void* Data, SDL_Event* E) {
     TImpl& I = *static_cast<TImpl*>(Data);
     if (E->type == SDL_SYSWMEVENT) {
         I.X11Keys->Notice(*E->syswm.msg);
+        I.X11Window->Notice(*E->syswm.msg);
         return 0;
     }
     if (!I.Pumping || (E->type != SDL_KEYDOWN && E->type != SDL_KEYUP)) return 0;
@@ -369,6 +372,7 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     SDL_EventState(SDL_TEXTEDITING, SDL_DISABLE);
     I.X11Keys.emplace(I.Window);
     I.X11Keys->Refresh();
+    I.X11Window.emplace(I.Window);
     SDL_AddEventWatch(&TImpl::WatchKeyFlood, &I);
 }
 
@@ -502,7 +506,7 @@ TSize TWindow::OutputSize() const {
     TSize Size = I.SdlOutputSize();
     if (Size != TSize{} && (I.Path == ppWindowSurface || I.Path == ppX11Image)) {
         // The server's size, ahead of SDL's after a resize; none while unmapped.
-        I.AskedX11 = AskX11Window(I.Window);
+        I.AskedX11 = I.X11Window->State();
         if (const std::optional<TX11WindowState>& X11 = I.AskedX11) {
             if (!X11->Viewable)
                 Size = {};
@@ -544,7 +548,7 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
     case ppX11Image: {
         // As for the window surface: the server's own state, asked for this frame.
         std::optional<TX11WindowState> X11 = std::exchange(I.AskedX11, std::nullopt);
-        if (!X11) X11 = AskX11Window(I.Window);
+        if (!X11) X11 = I.X11Window->State();
         if (!X11 || !X11->Viewable) {
             I.ForgetShown(); // whatever is sent now is lost
             return;
@@ -558,10 +562,23 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
         Showed = I.PresentTexture(Pixels, Stride, Width, Height, Dest);
         break;
     }
-    if (Showed)
+    if (Showed) {
         I.FailuresInARow = 0;
-    else
+    } else {
+        if (I.X11Window) I.X11Window->Forget();
         I.Failed();
+    }
+}
+
+// Where SDL tells (minimised, or unmapped by the window manager), else where
+// the window system does: X11's visibility events, Wayland's frame callbacks.
+bool TWindow::Visible() const {
+    const TImpl& I = *FImpl;
+    if (!I.Window || (SDL_GetWindowFlags(I.Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+        return false;
+    if (I.X11Window && I.X11Window->FullyObscured()) return false;
+    if (I.Path == ppWaylandBuffers && I.Wayland->OutOfSight()) return false;
+    return true;
 }
 
 // The focus is the window system's to give. SDL 2.32 gives it to every window

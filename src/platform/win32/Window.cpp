@@ -685,3 +685,7 @@ void TWindow::SetFullscreen(bool On) {
 bool TWindow::IsFullscreen() const {
     return FImpl->Fullscreen;
 }
+
+bool TWindow::Visible() const {
+    return FImpl->Window && !IsIconic(FImpl->Window);
+}
