@@ -60,6 +60,7 @@ FLOOD=$(dirname "$0")/xflood.py
 xdotool mousemove --window "$WID" 500 400
 python3 "$FLOOD" 3 motion &
 flood=$!
+HELPERS+=("$flood")
 sleep 1
 focus_game
 xdotool key F11

@@ -40,11 +40,24 @@ fail() {
 # Whether process $1 runs: an ended child stays a zombie until waited for.
 running() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
+# Helpers a test starts in the background (a flood, a grabber), by process:
+# they hold the test's output open, and CTest would wait for them to end at
+# its limit. They end with the test (see stop_game).
+HELPERS=()
+end_helpers() {
+    local pid
+    for pid in "${HELPERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    HELPERS=()
+}
+
 # Ends the program if it still runs: SIGTERM, and SIGKILL if that has not
 # ended it within 10 s, so that a program that ignores it cannot hold the test.
 stop_game() {
+    end_helpers
     if [ -n "$GAME_PID" ] && running "$GAME_PID"; then
+        # A program stopped by a step (see wait_stepped) gets its signal too.
         kill "$GAME_PID" 2>/dev/null || true
+        kill -CONT "$GAME_PID" 2>/dev/null || true
         local deadline=$((SECONDS + 10))
         while running "$GAME_PID" && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
         if running "$GAME_PID"; then
@@ -74,11 +87,14 @@ start_game_logged() {
 window_geometry() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry:/ {print $2}'; }
 window_position() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Position:/ {print $2}'; }
 
-# Waits up to 10 s for the game's window to be $1 (WIDTHxHEIGHT).
+# Waits up to $2 s (30 unless given) for the game's window to be $1
+# (WIDTHxHEIGHT). A busy machine can take several seconds over a key that
+# waits behind others (a flood's) and the window manager's answer.
 wait_geometry() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + ${2:-30}))
     until [ "$(window_geometry "$WID")" = "$1" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the window is $(window_geometry "$WID"), not $1"
+        running "$GAME_PID" || fail "the program ended while its window was to become $1"
+        [ $SECONDS -lt $deadline ] || fail "the window is $(window_geometry "$WID"), not $1, after ${2:-30} s"
         sleep 0.1
     done
 }
@@ -198,6 +214,28 @@ wait_until() {
     done
 }
 
+# Like wait_until, for a screen that lasts only a moment (the stage intro's
+# 1.7 s): the program is stopped (SIGSTOP) while each screenshot is taken and
+# checked, and runs for a tenth of a second between them. A frame counts at
+# most 50 ms of game time, however long the program stood still, so the
+# screen cannot come and go between two shots, however slowly they come.
+wait_stepped() {
+    local limit=$1 name=$2 deadline
+    shift 2
+    deadline=$((SECONDS + limit))
+    while :; do
+        running "$GAME_PID" || fail "the program ended while waiting for $name"
+        kill -STOP "$GAME_PID"
+        if shot "$name" && "$@" "$OUT/$name.png"; then
+            continue_game
+            return 0
+        fi
+        continue_game
+        [ $SECONDS -lt $deadline ] || fail "$name not seen within $limit s"
+        sleep 0.1
+    done
+}
+
 # Holds Escape down until the program ends (up to $1 s), however slowly its
 # frames come, and fails unless its status is 0.
 quit_with_escape() {
@@ -295,22 +333,16 @@ title_letterboxed() {
 }
 
 # The splash: the program's visible 960 x 540 window (or of the size $2), into
-# WID, waiting up to $1 seconds.
+# WID, waiting up to $1 seconds. It lasts three seconds from the program's
+# start, which a busy machine can spend between two looks at the windows: so
+# the X server's own reports of new windows are waited for, and the program is
+# stopped (SIGSTOP) as soon as the splash shows drawn. It is continued by
+# continue_game (or by stop_game at the end).
 wait_splash_window() {
-    local deadline=$((SECONDS + $1)) size=${2:-960x540} wid
-    while [ $SECONDS -lt $deadline ]; do
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended before its splash appeared"
-        for wid in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null || true); do
-            if [ "$(xdotool getwindowgeometry "$wid" 2>/dev/null |
-                awk '/Geometry:/ {print $2}')" = "$size" ]; then
-                WID=$wid
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
-    fail "no $size splash within $1 s"
+    WID=$(python3 "$(dirname "${BASH_SOURCE[0]}")/xwait.py" "$GAME_PID" "${2:-960x540}" 20000 "$1") ||
+        fail "no ${2:-960x540} splash drawn within $1 s"
 }
+continue_game() { kill -CONT "$GAME_PID" 2>/dev/null || true; }
 
 # The splash's picture above (a scene of many lit pixels) and its title line
 # in cyan in the box near the bottom, centred.

@@ -14,7 +14,7 @@ play_silent() {
     focus_game
     wait_until 30 title title_shown
     press Return
-    wait_until 10 intro intro_shown
+    wait_stepped 30 intro intro_shown
     wait_until 15 play play_shown
     quit_with_escape 10
     expect_quiet_stderr

@@ -40,6 +40,7 @@ wait_named_window() {
 start_game_logged
 wait_splash_window 60 1280x720
 wait_until 5 splash big_splash_shown
+continue_game
 wait_named_window 30
 # Under Wine without a window manager the X window is the client area.
 IFS=x read -r width height <<<"$(window_geometry "$WID")"

@@ -11,7 +11,7 @@ wait_main_window 60
 focus_game
 wait_until 30 title title_shown
 press Return
-wait_until 10 intro intro_shown
+wait_stepped 30 intro intro_shown
 wait_until 15 play play_shown
 press Escape
 expect_clean_exit 15

@@ -13,6 +13,7 @@ start_game_logged
 
 wait_splash_window 60
 wait_until 5 splash splash_shown
+continue_game
 wait_main_window 30
 focus_game
 wait_until 30 title title_shown
@@ -22,7 +23,7 @@ attract_end=$(audio_bytes)
 audio_silent 0 "$attract_end" || fail "the attract screens are not silent"
 
 press Return
-wait_until 10 intro intro_shown
+wait_stepped 30 intro intro_shown
 wait_until 15 play play_shown
 read -r _ standing_y < <(centre_of_colour "$OUT/play.png" $PLAYER_FACE) || fail "no player"
 
