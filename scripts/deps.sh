@@ -26,14 +26,15 @@ play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libwaylan
                libcairo2-dev fonts-dejavu-core)
 # file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb.
 build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev)
-# python3 (with libxtst6, which xdotool brings) floods the X server with keys;
-# sway (headless), grim and wtype run the Wayland test.
+# python3 (with libxtst6, which xdotool brings) floods the X server with keys,
+# and with libxdamage1 waits for the splash to be drawn; sway (headless), grim
+# and wtype run the Wayland test.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
-               appstream openbox sway grim wtype)
+               appstream openbox sway grim wtype libxdamage1)
 web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
 
 windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
-                  xvfb xauth xdotool x11-utils imagemagick sox openbox)
+                  xvfb xauth xdotool x11-utils imagemagick sox openbox python3 libxdamage1)
 
 # pkgconf:arm64 brings aarch64-linux-gnu-pkg-config, which finds the arm64
 # libraries; dpkg-dev and file make the .deb as for the build machine, and

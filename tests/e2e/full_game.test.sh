@@ -59,8 +59,7 @@ wait_until 30 title title_shown
 attract_end=$(($(audio_bytes) + SECOND))
 audio_silent 0 "$attract_end" || fail "the attract screens are not silent"
 
-press Return
-wait_stepped 30 intro intro_shown
+press_until Return intro intro_shown
 wait_until 15 play play_shown
 read -r start_x _ < <(centre_of_colour "$OUT/play.png" $PLAYER_FACE) || fail "no player"
 
@@ -135,8 +134,7 @@ game_over_from=$(audio_bytes)
 audio_silent "$game_over_from" $((game_over_from + SECOND)) || fail "the game-over screen is not silent"
 
 focus_game
-press Return
-wait_stepped 30 new-intro intro_shown
+press_until Return new-intro intro_shown
 wait_until 15 new-play play_shown
 
 quit_with_escape 10

@@ -128,8 +128,7 @@ start_game
 wait_main_window 60
 focus_game
 wait_until 30 grab-title title_shown
-press Return
-wait_stepped 30 grab-intro intro_shown
+press_until Return grab-intro intro_shown
 wait_until 15 grab-play play_shown
 # Emptied here, not by the background job's redirection, which may come
 # after the wait below has read an earlier run's word.

@@ -130,6 +130,18 @@ press() {
     xdotool keyup "$1"
 }
 
+# Holds key $1 down until the screen the check "$3 ..." looks for shows on
+# screenshot $2 (a step at a time, see wait_stepped), then lets it go: the
+# screens read keys at their frames, and a press of a fixed length can fall
+# between two frames of a busy machine.
+press_until() {
+    local key=$1
+    shift
+    xdotool keydown "$key"
+    wait_stepped 30 "$@"
+    xdotool keyup "$key"
+}
+
 shot() { import -window "$WID" "$OUT/$1.png"; }
 
 # How many pixels of exactly rgb($6,$7,$8) the region $2 x $3 (size) at $4,$5
@@ -215,10 +227,13 @@ wait_until() {
 }
 
 # Like wait_until, for a screen that lasts only a moment (the stage intro's
-# 1.7 s): the program is stopped (SIGSTOP) while each screenshot is taken and
-# checked, and runs for a tenth of a second between them. A frame counts at
-# most 50 ms of game time, however long the program stood still, so the
-# screen cannot come and go between two shots, however slowly they come.
+# 1.7 s, the prompt's dark 0.19 s): the program is stopped (SIGSTOP) while
+# each screenshot is taken and checked, and runs for 50 ms between them,
+# timed by the shell itself (no program to start while the game runs). A
+# frame counts at most 50 ms of game time, however long the program stood
+# still, so the screen cannot come and go between two shots, however slowly
+# they come.
+exec {STEP_FD}<> <(:)
 wait_stepped() {
     local limit=$1 name=$2 deadline
     shift 2
@@ -230,9 +245,9 @@ wait_stepped() {
             continue_game
             return 0
         fi
-        continue_game
-        [ $SECONDS -lt $deadline ] || fail "$name not seen within $limit s"
-        sleep 0.1
+        [ $SECONDS -lt $deadline ] || { continue_game; fail "$name not seen within $limit s"; }
+        kill -CONT "$GAME_PID" 2>/dev/null || true
+        read -r -t 0.05 -u "$STEP_FD" || true
     done
 }
 

@@ -58,6 +58,5 @@ echo "main window at 144 dpi: client area ${width} x $height at $left,$top"
 focus_game
 wait_until 30 title title_letterboxed "$width" "$height"
 
-press Escape
-expect_clean_exit 15
+quit_with_escape 15
 echo "PASS"

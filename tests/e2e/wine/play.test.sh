@@ -22,8 +22,7 @@ wait_audio_bytes "$SAMPLE_BYTES_PER_SECOND"
 attract_end=$(audio_bytes)
 audio_silent 0 "$attract_end" || fail "the attract screens are not silent"
 
-press Return
-wait_stepped 30 intro intro_shown
+press_until Return intro intro_shown
 wait_until 15 play play_shown
 read -r _ standing_y < <(centre_of_colour "$OUT/play.png" $PLAYER_FACE) || fail "no player"
 
@@ -43,6 +42,5 @@ echo "jump: peak $peak of full scale, rough frequency $freq Hz"
 between "$peak" 0.15 0.21 || fail "the jump's peak is $peak, not about 0.18"
 between "$freq" 200 1000 || fail "the jump's sweep is at $freq Hz, not 310 Hz rising"
 
-press Escape
-expect_clean_exit 15
+quit_with_escape 15
 echo "PASS"
