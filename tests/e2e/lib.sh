@@ -12,7 +12,10 @@ if [ -z "${GORVALD_E2E_INSIDE:-}" ]; then
     export GORVALD_E2E_INSIDE=1
     for attempt in 1 2; do
         status=0
-        xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
+        # -noreset: with no window manager, the server has no client at all
+        # between two programs of a test, and would start afresh then; a
+        # program connecting while a busy machine does that finds no display.
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@" || status=$?
         if [ "$status" -ne "$RUN_AGAIN_STATUS" ] || [ "$attempt" -eq 2 ]; then exit "$status"; fi
         echo "once more:" >&2
     done
