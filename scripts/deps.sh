@@ -24,14 +24,21 @@ set -euo pipefail
 # libwayland-dev for the game's own buffers on Wayland.
 play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libwayland-dev
                libcairo2-dev fonts-dejavu-core)
-# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb.
-build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev)
+# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb;
+# libxtst-dev lets the unit tests hold keys on an X server of their own.
+build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev
+                libxtst-dev)
 # python3 (with libxtst6, which xdotool brings) floods the X server with keys,
 # and with libxdamage1 waits for the splash to be drawn; sway (headless), grim
 # and wtype run the Wayland test.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
                appstream openbox sway grim wtype libxdamage1)
-web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
+# Firefox ESR and WebKitGTK's MiniBrowser (libwebkit2gtk-4.1-0, which
+# webkit2gtk-driver brings) run the page as real windows on Xvfb under
+# openbox, typed at by xdotool, their sound recorded from PulseAudio.
+web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs
+              firefox-esr webkit2gtk-driver xvfb xauth openbox xdotool x11-utils imagemagick
+              pulseaudio pulseaudio-utils)
 
 windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
                   xvfb xauth xdotool x11-utils imagemagick sox openbox python3 libxdamage1)

@@ -69,9 +69,10 @@ asan=$(ldd "$GORVALD" | awk '/libasan/ {print $3}')
 if [ -n "$asan" ]; then
     echo "AddressSanitizer build: leak check on"
     preload=$asan
-    for dri in /usr/lib/*/dri/swrast_dri.so; do
-        [ -e "$dri" ] && preload="$preload $dri"
-    done
+    # The driver of the program's own architecture: other architectures'
+    # Mesa may be installed beside it (a cross build's libraries).
+    dri=$(realpath "$(dirname "$asan")")/dri/swrast_dri.so
+    [ -e "$dri" ] && preload="$preload $dri"
     sanitizer_env=("LD_PRELOAD=$preload" "ASAN_OPTIONS=detect_leaks=1"
         "LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp:print_suppressions=0")
 fi
