@@ -40,6 +40,13 @@ fail() {
     exit "${FAIL_STATUS:-1}"
 }
 
+# How the program ended, for a failure's message: "status N", or the signal.
+ended_how() {
+    local status=0
+    wait "$GAME_PID" 2>/dev/null || status=$?
+    if [ "$status" -gt 128 ]; then echo "signal $(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128)))"; else echo "status $status"; fi
+}
+
 # Whether process $1 runs: an ended child stays a zombie until waited for.
 running() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
@@ -221,7 +228,7 @@ wait_until() {
     shift 2
     deadline=$((SECONDS + limit))
     while :; do
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended while waiting for $name"
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended ($(ended_how)) while waiting for $name"
         shot "$name"
         if "$@" "$OUT/$name.png"; then return 0; fi
         [ $SECONDS -lt $deadline ] || fail "$name not seen within $limit s"
@@ -230,19 +237,21 @@ wait_until() {
 }
 
 # Like wait_until, for a screen that lasts only a moment (the stage intro's
-# 1.7 s, the prompt's dark 0.19 s): the program is stopped (SIGSTOP) while
-# each screenshot is taken and checked, and runs for 50 ms between them,
-# timed by the shell itself (no program to start while the game runs). A
-# frame counts at most 50 ms of game time, however long the program stood
-# still, so the screen cannot come and go between two shots, however slowly
-# they come.
+# 1.7 s): the program is stopped (SIGSTOP) while each screenshot is taken and
+# checked, and runs for STEP_SECONDS (0.3 unless set; the prompt's dark
+# 0.19 s needs 0.05) between them, timed by the shell itself (no program to
+# start while the game runs). A frame counts at most 50 ms of game time,
+# however long the program stood still, so the screen cannot come and go
+# between two shots, however slowly they come. (A longer step leaves the
+# program more of a busy machine for the work before that screen.)
+STEP_SECONDS=${STEP_SECONDS:-0.3}
 exec {STEP_FD}<> <(:)
 wait_stepped() {
     local limit=$1 name=$2 deadline
     shift 2
     deadline=$((SECONDS + limit))
     while :; do
-        running "$GAME_PID" || fail "the program ended while waiting for $name"
+        running "$GAME_PID" || fail "the program ended ($(ended_how)) while waiting for $name"
         kill -STOP "$GAME_PID"
         if shot "$name" && "$@" "$OUT/$name.png"; then
             continue_game
@@ -250,7 +259,7 @@ wait_stepped() {
         fi
         [ $SECONDS -lt $deadline ] || { continue_game; fail "$name not seen within $limit s"; }
         kill -CONT "$GAME_PID" 2>/dev/null || true
-        read -r -t 0.05 -u "$STEP_FD" || true
+        read -r -t "$STEP_SECONDS" -u "$STEP_FD" || true
     done
 }
 

@@ -118,18 +118,18 @@ wait_window() {
 }
 
 # sway's reports of windows made, closed and changed, from now on, one JSON
-# object a line in $WINDOW_EVENTS: started before the program, so that
+# object a line in $WINDOW_LOG: started before the program, so that
 # nothing it shows can come and go unseen.
 watch_windows() {
-    WINDOW_EVENTS=$OUT/window-events.log
-    : >"$WINDOW_EVENTS"
-    swaymsg -r -t subscribe -m '["window", "tick"]' >>"$WINDOW_EVENTS" 2>&1 &
+    WINDOW_LOG=$OUT/window-events.log
+    : >"$WINDOW_LOG"
+    swaymsg -r -t subscribe -m '["window", "tick"]' >>"$WINDOW_LOG" 2>&1 &
     WATCHER_PID=$!
     # A subscription to ticks is answered with a first tick at once: from
     # then on sway reports windows too.
     local deadline=$((SECONDS + 20))
-    until grep -qs '"first": *true' "$WINDOW_EVENTS"; do
-        running "$WATCHER_PID" || fail "swaymsg could not subscribe: $(cat "$WINDOW_EVENTS")"
+    until grep -qs '"first": *true' "$WINDOW_LOG"; do
+        running "$WATCHER_PID" || fail "swaymsg could not subscribe: $(cat "$WINDOW_LOG")"
         [ $SECONDS -lt $deadline ] || fail "sway did not answer the subscription within 20 s"
         sleep 0.05
     done
@@ -171,7 +171,7 @@ with open(path) as events:
             if event.get("change") == "new" and container.get("pid") == pid:
                 os.kill(pid, signal.SIGSTOP)
                 sys.exit(0)
-' "$GAME_PID" "$WINDOW_EVENTS" "$1" || fail "no window of the program seen"
+' "$GAME_PID" "$WINDOW_LOG" "$1" || fail "no window of the program seen"
 }
 
 # Screenshots of the window, where the tree has it now.

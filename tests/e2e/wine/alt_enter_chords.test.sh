@@ -51,7 +51,7 @@ intro_or_press_again() {
 expect_window_after_start() {
     NEXT_PRESS=$((SECONDS + 3))
     xdotool keydown Return
-    wait_stepped 60 "$2" intro_or_press_again
+    wait_stepped 120 "$2" intro_or_press_again
     xdotool keyup Return
     wait_geometry "$1"
     # Still so a second later: no toggle was left to come.

@@ -84,7 +84,9 @@ drag_corner_to 640 768
 wait_until 30 drag-tall title_letterboxed 640 768
 drag_corner_to 1100 600
 wait_until 30 drag-wide title_letterboxed 1100 600
-# Frames run while the mouse is still down: the prompt goes on blinking.
+# Frames run while the mouse is still down: the prompt goes on blinking. Its
+# dark spell lasts 0.19 s: looked for in steps of 50 ms (see wait_stepped).
+STEP_SECONDS=0.05
 wait_stepped 60 drag-prompt-lit prompt_lit 1100 600
 wait_stepped 60 drag-prompt-dark prompt_dark 1100 600
 wait_stepped 60 drag-prompt-lit-again prompt_lit 1100 600
