@@ -30,9 +30,11 @@ build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev
                 libxtst-dev)
 # python3 (with libxtst6, which xdotool brings) floods the X server with keys,
 # and with libxdamage1 waits for the splash to be drawn; sway (headless), grim
-# and wtype run the Wayland test.
+# and wtype run the Wayland test; weston and mutter (with a session bus, and
+# libdecor's plugin for the title bar SDL draws there) run it again.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
-               appstream openbox sway grim wtype libxdamage1)
+               appstream openbox sway grim wtype weston mutter dbus libdecor-0-plugin-1-cairo
+               libxdamage1)
 # Firefox ESR and WebKitGTK's MiniBrowser (libwebkit2gtk-4.1-0, which
 # webkit2gtk-driver brings) run the page as real windows on Xvfb under
 # openbox, typed at by xdotool, their sound recorded from PulseAudio.

@@ -5,9 +5,12 @@
 // the main thread's time per frame in the animation frames (the game's frame
 // with its presentation) and in the puts alone, and the worklet's underruns.
 // The page's own report (tests/web/report.js) reads the picture every 30 ms,
-// which the figures include. Not a test:
+// which the figures include. A way may carry more of the page's query:
+// box&canvas=engine puts the box on a canvas where the engine would keep it
+// (on its GL device, if it has one) in place of the page's canvas in main
+// memory. Not a test:
 //   node build-web/bench/web/engines.mjs [SECONDS [ENGINES [WAYS]]]
-//   e.g. node build-web/bench/web/engines.mjs 10 webkit,firefox rects,box
+//   e.g. node build-web/bench/web/engines.mjs 10 webkit,firefox rects,box,box\&canvas=engine
 import {dirname, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {Browsers, missingTools, scratchFolder, start, startSound, startX, x} from '../../tests/web/desktop.mjs';

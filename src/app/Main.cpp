@@ -1,8 +1,8 @@
 // The program entry: the splash screen until it closes, then the main window
 // over the real window, keyboard and performance clock, and its message loop
 // until the window closes. With GORVALD_FRAME_COUNT set (to anything) it
-// prints on stderr, at the end, how many frames the main window ran and in
-// how long: the frame rate for measurements, out of the game's way.
+// prints on stderr, at the end, how many frames the main window ran, in how
+// long and how many of them it drew: the frame rate for measurements, out of the game's way.
 #include "app/MainWindow.h"
 #include "app/Splash.h"
 #include "platform/Clock.h"
@@ -45,8 +45,9 @@ int RunGorvald() {
     if (CountFrames) {
         const double Seconds =
             static_cast<double>(Clock.Counter() - Start) / static_cast<double>(Clock.Frequency());
-        std::fprintf(stderr, "gorvald: %llu frames in %.2f s\n",
-                     static_cast<unsigned long long>(Form1.FrameCount()), Seconds);
+        std::fprintf(stderr, "gorvald: %llu frames in %.2f s, %llu of them drawn\n",
+                     static_cast<unsigned long long>(Form1.FrameCount()), Seconds,
+                     static_cast<unsigned long long>(Form1.FramesDrawn()));
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "platform/PixelCanvas.h"
 #include "render/Scene.h"
 
+#include <utility>
+
 TWindowOptions TForm1::WindowOptions() {
     TWindowOptions Options;
     Options.Title = "Gorvald";
@@ -24,7 +26,7 @@ TForm1::TForm1(TClock& AClock, TKeyboard& AKeyboard, TDisplay& ADisplay)
     FBackBuffer = std::make_unique<TPixelCanvas>(PictureWidth, PictureHeight);
     FFreq = FClock.Frequency();
     FLastTick = FClock.Counter();
-    FAudio.InitAudio(FSynth);
+    // The sound stream opens once the first picture is out (see AppIdle).
 }
 
 TForm1::~TForm1() {
@@ -46,9 +48,23 @@ void TForm1::AppIdle(bool& Done) {
 
     PollInput();
     FGame.UpdateGame(Dt);
-    RenderFrame(*FBackBuffer, FWorld);
-    PresentFrame();
-    FClock.Sleep(1);
+    // Nobody sees a minimised or covered window: the world and its sound go
+    // on, the drawing waits until the window can be seen again.
+    const bool Seen = FDisplay.Visible();
+    if (Seen) {
+        RenderFrame(*FBackBuffer, FWorld);
+        FUndrawn = false;
+        ++FFramesDrawn;
+        PresentFrame();
+    } else {
+        FUndrawn = true;
+        FUnsent = true;
+    }
+    // Opening a sound device can take a tenth of a second (ALSA looking for
+    // a card): after the first picture, so the new window is not left
+    // standing empty meanwhile. A cue started before waits in the synthesiser.
+    if (FFrameCount == 0) FAudio.InitAudio(FSynth);
+    FClock.Sleep(Seen ? 1 : UnseenSleepMs);
     ++FFrameCount;
     Done = false;
 }
@@ -105,12 +121,25 @@ void TForm1::PollInput() {
 
 void TForm1::PresentFrame() {
     if (!FBackBuffer) return;
+    if (!FDisplay.Visible()) {
+        FUnsent = true;
+        return;
+    }
     const TSize Size = FDisplay.OutputSize();
     const std::optional<TRect> Dest = LetterboxRect(Size.Width, Size.Height);
-    if (!Dest) return;
+    if (!Dest) return; // the changes wait for the next picture
+    // Uncovered before the next frame: the world as it is now, not as it
+    // was when the window went out of sight.
+    if (FUndrawn) {
+        RenderFrame(*FBackBuffer, FWorld);
+        FUndrawn = false;
+        ++FFramesDrawn;
+    }
     const std::uint32_t* Pixels = FBackBuffer->Data();
     if (!Pixels) return;
+    TPictureChanges Changes = FBackBuffer->Changes();
+    if (std::exchange(FUnsent, false)) Changes.Rows = nullptr; // the whole picture
     FDisplay.Present(Pixels, FBackBuffer->Stride(), FBackBuffer->Width(), FBackBuffer->Height(),
-                     *Dest, FBackBuffer->Changes());
+                     *Dest, Changes);
     FBackBuffer->ForgetChanges();
 }

@@ -27,11 +27,16 @@ class TForm1 final : public TWindowHandler {
 public:
     // The longest step a single frame may advance the game, in seconds.
     static constexpr double MaxFrameTime = 0.05;
+    // The yield of each pass while nobody can see the window: the world still
+    // steps about a hundred times a second, well inside MaxFrameTime, so it
+    // keeps its pace, while drawing and presenting wait.
+    static constexpr int UnseenSleepMs = 10;
 
     // The window the form wants: caption, client size, centred, resizable.
     static TWindowOptions WindowOptions();
 
-    // FormCreate. The three sources must outlive the form.
+    // FormCreate, but for the sound stream, which the first frame opens once
+    // its picture is out. The three sources must outlive the form.
     TForm1(TClock& AClock, TKeyboard& AKeyboard, TDisplay& ADisplay);
     // FormDestroy.
     ~TForm1() override;
@@ -64,8 +69,10 @@ public:
     TWorld& World() { return FWorld; }
     const TWorld& World() const { return FWorld; }
     bool AudioOpen() const { return FAudio.IsOpen(); }
-    // Frames run since the form was made, for measuring the frame rate.
+    // Frames run since the form was made, for measuring the frame rate, and
+    // of them those drawn (the others ran while nobody could see the window).
     std::uint64_t FrameCount() const { return FFrameCount; }
+    std::uint64_t FramesDrawn() const { return FFramesDrawn; }
 
 private:
     // Takes back what a fullscreen key held decided once the key is up.
@@ -83,6 +90,13 @@ private:
     std::int64_t FLastTick = 0; // counter at the previous frame (at creation for the first)
     bool FClosing = false;
     std::uint64_t FFrameCount = 0;
+    std::uint64_t FFramesDrawn = 0;
+    // Frames went by undrawn while the window could not be seen: the play
+    // picture is behind the world.
+    bool FUndrawn = false;
+    // A picture was held back unseen: what the display shows is no longer
+    // known, so the next goes out whole.
+    bool FUnsent = false;
     // The fullscreen key now held has toggled already: its repeats do not.
     bool FFullscreenKeyHeld = false;
     // The Enter now held came with Alt: it is the fullscreen chord, not a start.

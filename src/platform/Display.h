@@ -21,6 +21,12 @@ public:
     // high-DPI screen); 0 x 0 while minimised.
     virtual TSize OutputSize() const = 0;
 
+    // Whether anybody can see what is presented: false while the window is
+    // minimised, unmapped or wholly covered, as far as the window system
+    // tells. A picture presented meanwhile would be lost, and so would its
+    // cost. The default, for a display that cannot tell, is always seen.
+    virtual bool Visible() const { return true; }
+
     // Shows Pixels (Width x Height, 32-bit xRGB, native byte order, or R, G, B,
     // A bytes where Changes says so, Stride bytes per row) scaled with nearest
     // sampling into Dest and black everywhere

@@ -58,6 +58,7 @@ public:
     void WaitForEvent() override;
 
     TSize OutputSize() const override;
+    bool Visible() const override;
     void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height, const TRect& Dest,
                  const TPictureChanges& Changes) override;
 

@@ -64,7 +64,11 @@ public:
     };
 
     TSize Size{1024, 768};
+    bool Seen = true; // what Visible reports: false while "minimised"
     std::vector<TShown> Shown;
+    // The pixels of the last picture, kept only when asked for (a copy a frame).
+    bool KeepPicture = false;
+    std::vector<std::uint32_t> Picture;
     std::vector<bool> FullscreenCalls; // the argument of every SetFullscreen
 
     void SetFullscreen(bool On) override { FullscreenCalls.push_back(On); }
@@ -73,6 +77,7 @@ public:
     }
 
     TSize OutputSize() const override { return Size; }
+    bool Visible() const override { return Seen; }
     void Present(const std::uint32_t* Pixels, int Stride, int Width, int Height, const TRect& Dest,
                  const TPictureChanges& Changes) override {
         bool AllBlack = true;
@@ -90,5 +95,12 @@ public:
         for (int Y = 0; Changes.Rows && Y < Height; ++Y)
             ChangedRows += Changes.Rows[Y] != 0;
         Shown.push_back({Dest, Width, Height, Stride, AllBlack, ChangedRows});
+        if (KeepPicture) {
+            Picture.resize(static_cast<std::size_t>(Width) * Height);
+            for (int Y = 0; Y < Height; ++Y)
+                for (int X = 0; X < Width; ++X)
+                    Picture[static_cast<std::size_t>(Y) * Width + X] =
+                        Pixels[static_cast<std::ptrdiff_t>(Y) * (Stride / 4) + X];
+        }
     }
 };

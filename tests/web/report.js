@@ -22,6 +22,9 @@
   const cost = {frames: 0, frameMs: 0, putMs: 0, short: 0};
   const way = new URLSearchParams(location.search).get('present');
   if (way) window.gorvaldPresentWay = way;
+  // ?canvas=engine: the game's canvas where the engine would keep it (on
+  // its GL device, if it has one), not in main memory.
+  if (new URLSearchParams(location.search).get('canvas') === 'engine') window.gorvaldCanvasOptions = {alpha: false};
   const timed = (owner, name, into) => {
     const original = owner[name];
     owner[name] = function() {

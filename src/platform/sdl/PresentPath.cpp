@@ -14,6 +14,7 @@ std::optional<TPresentPath> AskedPresentPath() {
     if (Path == "texture") return ppTexture;
     if (Path == "surface") return ppWindowSurface;
     if (Path == "wayland") return ppWaylandBuffers;
+    if (Path == "ximage") return ppX11Image;
     return std::nullopt;
 }
 
@@ -49,55 +50,15 @@ bool WithoutDirectRendering(SDL_Window* Window) {
 #endif
 }
 
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
-namespace {
-
-struct TQueuedOf {
-    Window Of;
-    bool Exposed = false, Resized = false;
-};
-
-// Notes what waits for the window, taking nothing from the queue.
-Bool NoteQueued(Display*, XEvent* Event, XPointer Data) {
-    auto& Q = *reinterpret_cast<TQueuedOf*>(Data);
-    if (Event->xany.window != Q.Of) return False;
-    if (Event->type == Expose || Event->type == MapNotify) Q.Exposed = true;
-    if (Event->type == ConfigureNotify) Q.Resized = true;
-    return False;
-}
-
-TQueuedOf QueuedOf(Display* Server, Window Of) {
-    TQueuedOf Q{Of};
-    if (XQLength(Server) == 0) return Q;
-    XEvent Unused;
-    XCheckIfEvent(Server, &Unused, NoteQueued, reinterpret_cast<XPointer>(&Q));
-    return Q;
-}
-
-} // namespace
-#endif
-
-std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
+int X11Depth(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
     const std::optional<TX11Window> X = X11WindowOf(Window);
     XWindowAttributes Attributes;
-    if (!X || !XGetWindowAttributes(X->Server, X->Id, &Attributes)) return std::nullopt;
-    const TQueuedOf Q = QueuedOf(X->Server, X->Id);
-    return TX11WindowState{Attributes.map_state == IsViewable, Attributes.width, Attributes.height,
-                           Q.Exposed, Q.Resized};
+    if (!X || !XGetWindowAttributes(X->Server, X->Id, &Attributes)) return 0;
+    return Attributes.depth;
 #else
     (void)Window;
-    return std::nullopt;
-#endif
-}
-
-bool X11ExposureQueued(SDL_Window* Window) {
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
-    const std::optional<TX11Window> X = X11WindowOf(Window);
-    return X && QueuedOf(X->Server, X->Id).Exposed;
-#else
-    (void)Window;
-    return false;
+    return 0;
 #endif
 }
 
@@ -137,5 +98,6 @@ bool DrawsInSoftware(SDL_Renderer* Renderer) {
 }
 
 bool SurfaceFormatUsable(Uint32 Format) {
-    return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888;
+    return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888 ||
+           Format == SDL_PIXELFORMAT_RGB565;
 }

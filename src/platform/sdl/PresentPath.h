@@ -5,17 +5,18 @@
 // of the machine than the game itself; then the window surface, scaled by
 // TNearestScaler on the main thread and sent by X11 shared memory, is far
 // lighter. On Wayland, where SDL has no window surface of its own, the game's
-// own shared-memory buffers take its place (WaylandBuffers.h). All show the
-// same pixels.
+// own shared-memory buffers take its place (WaylandBuffers.h), and on an X
+// display of depth 30, where SDL has none either, an image of the game's own
+// (X11Image.h). All show the same pixels.
 #pragma once
 
 #include <SDL.h>
 #include <optional>
 
-enum TPresentPath : unsigned char { ppTexture, ppWindowSurface, ppWaylandBuffers };
-constexpr int PresentPathCount = 3;
+enum TPresentPath : unsigned char { ppTexture, ppWindowSurface, ppWaylandBuffers, ppX11Image };
+constexpr int PresentPathCount = 4;
 
-// The path asked for with GORVALD_PRESENT=texture, =surface or =wayland, for
+// The path asked for with GORVALD_PRESENT=texture, =surface, =wayland or =ximage, for
 // tests and measurements; none for any other value or none at all (then the
 // window decides). A path asked for that cannot show leaves the choice to
 // the window.
@@ -27,24 +28,9 @@ std::optional<TPresentPath> AskedPresentPath();
 // xrdp's server do not. False for other window systems.
 bool WithoutDirectRendering(SDL_Window* Window);
 
-// The X window behind an SDL window as the X server has it at this moment
-// (one round trip): SDL learns of a map or a new size only when it reads the
-// event, which can be a frame later, and a picture sent in between is wrong:
-// a window just mapped shows what lay beneath it wherever the picture sends
-// only its changes, and one just resized shows a strip of nothing. None for
+// The depth of the X window behind an SDL window in bits a pixel; 0 for
 // other window systems.
-struct TX11WindowState {
-    bool Viewable = false;
-    int Width = 0, Height = 0;
-    // Among the events the server sent before it answered, waiting for SDL
-    // in Xlib's queue: an exposure or a map of the window, a new size.
-    bool Exposed = false, Resized = false;
-};
-std::optional<TX11WindowState> AskX11Window(SDL_Window* Window);
-// Whether an exposure of the window waits for SDL in Xlib's queue; the
-// queue is left as it is (a flood of keys there stays for the keyboard's own
-// check). False for other window systems.
-bool X11ExposureQueued(SDL_Window* Window);
+int X11Depth(SDL_Window* Window);
 
 // True when the renderer draws with the processor: SDL's own software renderer,
 // or OpenGL whose renderer string names a software rasteriser (llvmpipe,
@@ -55,6 +41,7 @@ bool DrawsInSoftware(SDL_Renderer* Renderer);
 // True when an OpenGL renderer string, in any case, names one of those.
 bool NamesSoftwareRasteriser(const char* RendererName);
 
-// True for the window-surface formats TNearestScaler writes: 32-bit xRGB, or
-// ARGB with the alpha made opaque.
+// True for the window-surface formats TNearestScaler writes: 32-bit xRGB,
+// ARGB with the alpha made opaque, or 16-bit RGB 5-6-5 (an X display of
+// depth 16).
 bool SurfaceFormatUsable(Uint32 Format);

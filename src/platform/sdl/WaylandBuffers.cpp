@@ -34,11 +34,17 @@ struct TWaylandBuffers::TImpl {
     wl_display* Display = nullptr;
     wl_surface* Surface = nullptr; // SDL's
     wl_event_queue* Queue = nullptr;
+    wl_surface* QueuedSurface = nullptr; // the surface's wrapper on Queue, for its frame callbacks
     wl_display* QueuedDisplay = nullptr; // the display's wrapper on Queue
     wl_registry* Registry = nullptr;
     wl_shm* Shm = nullptr;
     bool Xrgb = false, GraphicsMemory = false;
     bool Broken = false;
+    // The compositor says when it has shown a picture; one that sees no
+    // reason to (the window on a workspace out of sight, minimised, wholly
+    // covered) stops saying so. At most one callback is awaited at a time.
+    wl_callback* Frame = nullptr;
+    Uint64 FrameAsked = 0; // SDL's ticks when it was asked for
 
     TBufferRing Ring;
     std::array<TBuffer, TBufferRing::MostBuffers> Buffers;
@@ -77,9 +83,18 @@ void Global(void* Data, wl_registry* Registry, std::uint32_t Name, const char* I
 void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 constexpr wl_registry_listener RegistryListener{Global, GlobalRemove};
 
+void FrameShown(void* Data, wl_callback* Callback, std::uint32_t) {
+    auto& I = *static_cast<TWaylandBuffers::TImpl*>(Data);
+    wl_callback_destroy(Callback);
+    I.Frame = nullptr;
+}
+constexpr wl_callback_listener FrameListener{FrameShown};
+
 } // namespace
 
 TWaylandBuffers::TImpl::~TImpl() {
+    if (Frame) wl_callback_destroy(Frame);
+    if (QueuedSurface) wl_proxy_wrapper_destroy(QueuedSurface);
     DropBuffers();
     if (Shm) wl_shm_destroy(Shm);
     if (Registry) wl_registry_destroy(Registry);
@@ -177,6 +192,9 @@ std::unique_ptr<TWaylandBuffers> TWaylandBuffers::Create(SDL_Window* Window) {
     I->QueuedDisplay = static_cast<wl_display*>(wl_proxy_create_wrapper(I->Display));
     if (!I->Queue || !I->QueuedDisplay) return nullptr;
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(I->QueuedDisplay), I->Queue);
+    I->QueuedSurface = static_cast<wl_surface*>(wl_proxy_create_wrapper(I->Surface));
+    if (!I->QueuedSurface) return nullptr;
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(I->QueuedSurface), I->Queue);
     I->Registry = wl_display_get_registry(I->QueuedDisplay);
     wl_registry_add_listener(I->Registry, &RegistryListener, I.get());
     // Once, with the window: the globals, then the formats of wl_shm.
@@ -196,6 +214,14 @@ bool TWaylandBuffers::Disconnected() const {
 
 void TWaylandBuffers::ForgetShown() {
     FImpl->Ring.ForgetShown();
+}
+
+bool TWaylandBuffers::OutOfSight() {
+    TImpl& I = *FImpl;
+    // Far longer than any compositor takes to show a frame it can show.
+    constexpr Uint64 LongestFrameMs = 250;
+    if (!I.Frame || !I.Dispatch()) return false;
+    return I.Frame && SDL_GetTicks64() - I.FrameAsked > LongestFrameMs;
 }
 
 TWaylandBuffers::TResult TWaylandBuffers::Present(const std::uint32_t* Pixels, int Stride,
@@ -227,6 +253,11 @@ TWaylandBuffers::TResult TWaylandBuffers::Present(const std::uint32_t* Pixels, i
     wl_surface_attach(I.Surface, I.Buffers[static_cast<std::size_t>(Free)].Buffer, 0, 0);
     for (const TRect& R : Written)
         I.Damage(R);
+    if (!I.Frame) {
+        I.Frame = wl_surface_frame(I.QueuedSurface);
+        if (I.Frame) wl_callback_add_listener(I.Frame, &FrameListener, &I);
+        I.FrameAsked = SDL_GetTicks64();
+    }
     wl_surface_commit(I.Surface);
     if (wl_display_flush(I.Display) < 0 && errno != EAGAIN) I.Broken = true;
     return I.Broken ? prFailed : prShown;
@@ -250,6 +281,9 @@ bool TWaylandBuffers::Disconnected() const {
     return false;
 }
 void TWaylandBuffers::ForgetShown() {}
+bool TWaylandBuffers::OutOfSight() {
+    return false;
+}
 TWaylandBuffers::TResult TWaylandBuffers::Present(const std::uint32_t*, int, int, int, int, int,
                                                   const TRect&, const TPictureChanges&) {
     return prFailed;

@@ -53,6 +53,10 @@ public:
     // The next picture goes out whole.
     void ForgetShown();
 
+    // The compositor has not shown the last picture for far longer than a
+    // frame takes: nobody can see the window (another workspace, minimised).
+    bool OutOfSight();
+
     // The compositor closed the connection (or it broke).
     bool Disconnected() const;
 

@@ -458,7 +458,14 @@ mergeInto(LibraryManager.library, {
     s.position = 'absolute';
     s.display = 'block';
     s.imageRendering = 'pixelated';
-    var ctx = canvas.getContext('2d', {alpha: false});
+    // Only our own pixels are ever put on the canvas, never drawn by the
+    // engine: a canvas kept in main memory takes them fastest. WebKitGTK
+    // otherwise keeps it on its GL device (Mesa's software one where there
+    // is no GPU) and spends 3 ms a frame there, against 0.3 ms; Chromium
+    // and Firefox take either alike. (bench/web/engines.mjs's canvas=engine
+    // asks for the engine's own choice, to compare.)
+    var options = window['gorvaldCanvasOptions'] || {alpha: false, willReadFrequently: true};
+    var ctx = canvas.getContext('2d', options);
     if (!ctx) return 0;
     frame.appendChild(canvas);
     document.body.appendChild(frame);

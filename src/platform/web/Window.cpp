@@ -108,6 +108,12 @@ TSize TWindow::OutputSize() const {
     return {Size[0], Size[1]};
 }
 
+bool TWindow::Visible() const {
+    // The page reads no size while it is hidden (another tab, a minimised
+    // browser), as visibilitychange tells it.
+    return OutputSize() != TSize{};
+}
+
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                       const TRect& Dest, const TPictureChanges& Changes) {
     TImpl& I = *FImpl;

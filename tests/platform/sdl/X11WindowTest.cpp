@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "platform/sdl/PresentPath.h"
 #include "platform/sdl/X11Keys.h"
+#include "platform/sdl/X11WindowWatch.h"
 
 // clang-format off: GoogleTest before Xlib, whose macros (None) would break it
 #include <gtest/gtest.h>
@@ -361,6 +362,7 @@ TEST_F(X11Window, AMapOrAnExposureQueuedForTheWindowMeansAWholePictureAndAConfig
         {"another window's new size", ConfigureNotify, false, false, false},
     };
     for (const TCase& C : Cases) {
+        TX11WindowWatch Watch(Sdl);
         Drain();
         XEvent E{};
         E.type = C.Type;
@@ -368,24 +370,138 @@ TEST_F(X11Window, AMapOrAnExposureQueuedForTheWindowMeansAWholePictureAndAConfig
         // Xlib's queue holds each event by the window it was sent for.
         E.xany.window = C.OfWindow ? Id : Id + 1;
         XPutBackEvent(Own, &E);
-        const std::optional<TX11WindowState> State = AskX11Window(Sdl);
+        const std::optional<TX11WindowState> State = Watch.State();
         ASSERT_TRUE(State) << C.What;
         EXPECT_TRUE(State->Viewable) << C.What;
         EXPECT_EQ(State->Width, 640) << C.What;
         EXPECT_EQ(State->Height, 480) << C.What;
         EXPECT_EQ(State->Exposed, C.Exposed) << C.What;
         EXPECT_EQ(State->Resized, C.Resized) << C.What;
-        EXPECT_EQ(X11ExposureQueued(Sdl), C.Exposed) << C.What;
+        EXPECT_EQ(Watch.ExposedSincePresent(), C.Exposed) << C.What;
         EXPECT_GE(XQLength(Own), 1) << C.What << ": the queue is left as it was";
     }
     // Xvfb offers neither DRI3 nor DRI2: OpenGL there is the processor's.
     EXPECT_TRUE(WithoutDirectRendering(Sdl));
     // Unmapped, the window is not viewable: nothing sent to it would show.
+    TX11WindowWatch Watch(Sdl);
     SDL_HideWindow(Sdl);
     Drain();
-    const std::optional<TX11WindowState> Hidden = AskX11Window(Sdl);
+    const std::optional<TX11WindowState> Hidden = Watch.State();
     ASSERT_TRUE(Hidden);
     EXPECT_FALSE(Hidden->Viewable);
+}
+
+// The window is resized behind the watch's back, its own events taken
+// unseen, before each case: the size it then reports tells whether it asked
+// the server again.
+TEST_F(X11Window, TheWindowIsAskedForAgainOnlyAfterAnEventThatMayHaveChangedItOrAFailedPicture) {
+    OpenSdlWindow(640, 480);
+    TX11WindowWatch Watch(Sdl);
+    ASSERT_EQ(Watch.State()->Width, 640);
+    enum TWay { Queued, ReadBySdl, FailedPicture };
+    struct TCase {
+        const char* What;
+        TWay Way;
+        int Type;
+        bool OfWindow, Asks;
+    };
+    const TCase Cases[] = {
+        {"nothing at all", Queued, 0, true, false},
+        {"a key press", Queued, KeyPress, true, false},
+        {"another window's new size", Queued, ConfigureNotify, false, false},
+        {"a new size", Queued, ConfigureNotify, true, true},
+        {"an exposure", Queued, Expose, true, true},
+        {"a map", Queued, MapNotify, true, true},
+        {"an unmap", Queued, UnmapNotify, true, true},
+        {"another parent", Queued, ReparentNotify, true, true},
+        {"a change of what covers it", Queued, VisibilityNotify, true, true},
+        {"a key press SDL read", ReadBySdl, KeyPress, true, false},
+        {"another window's exposure SDL read", ReadBySdl, Expose, false, false},
+        {"a new size SDL read", ReadBySdl, ConfigureNotify, true, true},
+        {"an exposure SDL read", ReadBySdl, Expose, true, true},
+        {"a picture that failed", FailedPicture, 0, true, true},
+    };
+    int Known = 640, Width = 640;
+    for (const TCase& C : Cases) {
+        Width += 8;
+        XResizeWindow(Other, Id, static_cast<unsigned>(Width), 480);
+        XSync(Other, False);
+        Drain();
+        XEvent E{};
+        E.type = C.Type;
+        E.xany.display = Own;
+        E.xany.window = C.OfWindow ? Id : Id + 1;
+        if (C.Type == VisibilityNotify) E.xvisibility.state = VisibilityPartiallyObscured;
+        if (C.Way == Queued && C.Type != 0) XPutBackEvent(Own, &E);
+        if (C.Way == ReadBySdl) {
+            SDL_SysWMmsg Message{};
+            SDL_VERSION(&Message.version);
+            Message.subsystem = SDL_SYSWM_X11;
+            Message.msg.x11.event = E;
+            Watch.Notice(Message);
+        }
+        if (C.Way == FailedPicture) Watch.Forget();
+        const std::optional<TX11WindowState> State = Watch.State();
+        ASSERT_TRUE(State) << C.What;
+        if (C.Asks) Known = Width;
+        EXPECT_EQ(State->Width, Known)
+            << C.What << (C.Asks ? ": not asked" : ": asked for nothing");
+        Drain();
+    }
+}
+
+TEST_F(X11Window, AWindowWhollyCoveredIsToldApartFromOnePartlyCoveredOrUncovered) {
+    OpenSdlWindow(640, 480);
+    TX11WindowWatch Watch(Sdl);
+    const auto Visibility = [&](int State) {
+        XEvent E{};
+        E.type = VisibilityNotify;
+        E.xvisibility.display = Own;
+        E.xvisibility.window = Id;
+        E.xvisibility.state = State;
+        return E;
+    };
+    EXPECT_FALSE(Watch.FullyObscured()) << "seen until told otherwise";
+    // As SDL reads them.
+    for (const auto& [State, Covered] :
+         {std::pair{VisibilityFullyObscured, true}, std::pair{VisibilityPartiallyObscured, false},
+          std::pair{VisibilityFullyObscured, true}, std::pair{VisibilityUnobscured, false}}) {
+        SDL_SysWMmsg Message{};
+        SDL_VERSION(&Message.version);
+        Message.subsystem = SDL_SYSWM_X11;
+        Message.msg.x11.event = Visibility(State);
+        Watch.Notice(Message);
+        EXPECT_EQ(Watch.FullyObscured(), Covered) << State;
+    }
+    // Waiting in Xlib's queue, as the window's state is asked for.
+    Drain();
+    XEvent E = Visibility(VisibilityFullyObscured);
+    XPutBackEvent(Own, &E);
+    ASSERT_TRUE(Watch.State());
+    EXPECT_TRUE(Watch.FullyObscured());
+
+    // A real window of another client over all of it, then gone.
+    Drain();
+    const ::Window Cover =
+        XCreateSimpleWindow(Other, DefaultRootWindow(Other), 0, 0, 2000, 2000, 0, 0, 0);
+    XSetWindowAttributes Attributes{};
+    Attributes.override_redirect = True;
+    XChangeWindowAttributes(Other, Cover, CWOverrideRedirect, &Attributes);
+    const auto Until = [&](bool Covered) {
+        for (int N = 0; N < 200 && Watch.FullyObscured() != Covered; ++N) {
+            XSync(Own, False);
+            Watch.ExposedSincePresent(); // looks at the queue
+            Drain();
+        }
+        return Watch.FullyObscured() == Covered;
+    };
+    XMapRaised(Other, Cover);
+    XSync(Other, False);
+    EXPECT_TRUE(Until(true)) << "covered";
+    XUnmapWindow(Other, Cover);
+    XSync(Other, False);
+    EXPECT_TRUE(Until(false)) << "uncovered";
+    XDestroyWindow(Other, Cover);
 }
 
 // Xlib calls this after each request it makes. Armed, it puts an exposure
