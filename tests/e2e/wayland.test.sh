@@ -230,8 +230,10 @@ if [ "$COMPOSITOR" != sway ]; then
     [ "$threads" -le 4 ] || fail "$threads threads: the game took OpenGL"
     echo "$COMPOSITOR: the splash, then the title in a window at ${WINDOW_AT/ /,}, $threads threads"
     point_at_window
-    x xdotool keydown Return sleep 0.3 keyup Return
-    wait_until 20 intro intro_shown
+    # Held until the intro shows; its 1.7 s looked for a step at a time.
+    x xdotool keydown Return
+    wait_stepped 60 intro intro_shown
+    x xdotool keyup Return
     wait_until 20 play play_shown
     key_until F11 - fullscreen fullscreen_shown
     key_until F11 - windowed-output window_found
