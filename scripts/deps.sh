@@ -28,12 +28,13 @@ play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libwaylan
 # libxtst-dev lets the unit tests hold keys on an X server of their own.
 build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev
                 libxtst-dev)
-# python3 (with libxtst6, which xdotool brings) floods the X server with keys;
-# sway (headless), grim and wtype run the Wayland test; weston and mutter
-# (with a session bus, and libdecor's plugin for the title bar SDL draws
-# there) run it again.
+# python3 (with libxtst6, which xdotool brings) floods the X server with keys,
+# and with libxdamage1 waits for the splash to be drawn; sway (headless), grim
+# and wtype run the Wayland test; weston and mutter (with a session bus, and
+# libdecor's plugin for the title bar SDL draws there) run it again.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
-               appstream openbox sway grim wtype weston mutter dbus libdecor-0-plugin-1-cairo)
+               appstream openbox sway grim wtype weston mutter dbus libdecor-0-plugin-1-cairo
+               libxdamage1)
 # Firefox ESR and WebKitGTK's MiniBrowser (libwebkit2gtk-4.1-0, which
 # webkit2gtk-driver brings) run the page as real windows on Xvfb under
 # openbox, typed at by xdotool, their sound recorded from PulseAudio.
@@ -42,7 +43,7 @@ web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodej
               pulseaudio pulseaudio-utils)
 
 windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
-                  xvfb xauth xdotool x11-utils imagemagick sox openbox)
+                  xvfb xauth xdotool x11-utils imagemagick sox openbox python3 libxdamage1)
 
 # pkgconf:arm64 brings aarch64-linux-gnu-pkg-config, which finds the arm64
 # libraries; dpkg-dev and file make the .deb as for the build machine, and

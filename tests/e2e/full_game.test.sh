@@ -51,6 +51,7 @@ start_game_logged
 # The splash, closing by itself, then the title screen after the credits.
 wait_splash_window 30
 wait_until 5 splash splash_shown
+continue_game
 wait_main_window 15
 focus_game
 wait_until 30 title title_shown
@@ -58,8 +59,7 @@ wait_until 30 title title_shown
 attract_end=$(($(audio_bytes) + SECOND))
 audio_silent 0 "$attract_end" || fail "the attract screens are not silent"
 
-press Return
-wait_until 10 intro intro_shown
+press_until Return intro intro_shown
 wait_until 15 play play_shown
 read -r start_x _ < <(centre_of_colour "$OUT/play.png" $PLAYER_FACE) || fail "no player"
 
@@ -125,7 +125,7 @@ for life in 1 2 3; do
     between "$peak" 0.22 0.32 || fail "the explosion's peak is $peak, not about 0.27"
     [ "$freq" -gt 2000 ] || fail "the explosion at $freq Hz does not sound like noise"
     if [ $life -lt 3 ]; then
-        wait_until 10 "intro$life" intro_shown
+        wait_stepped 30 "intro$life" intro_shown
         wait_until 15 "play$life" play_shown
     fi
 done
@@ -134,8 +134,7 @@ game_over_from=$(audio_bytes)
 audio_silent "$game_over_from" $((game_over_from + SECOND)) || fail "the game-over screen is not silent"
 
 focus_game
-press Return
-wait_until 10 new-intro intro_shown
+press_until Return new-intro intro_shown
 wait_until 15 new-play play_shown
 
 quit_with_escape 10

@@ -55,11 +55,15 @@ done
 
 # F11 in a burst of pointer moves over the window: no key flood, the key
 # counts. (Back only once the burst is over: the keys held are read again when
-# the queue runs dry.) Then after a key flood: key events come back.
+# the queue runs dry.) The moves come 1000 at once, each thousand far more
+# than a frame's worth of events, but 12 000 in all: fewer than the 16 384
+# unread events beyond which the program lets a key's edge go, however far
+# behind a busy machine leaves it.
 FLOOD=$(dirname "$0")/xflood.py
 xdotool mousemove --window "$WID" 500 400
-python3 "$FLOOD" 3 motion &
+python3 "$FLOOD" 3 motion 0.25 &
 flood=$!
+HELPERS+=("$flood")
 sleep 1
 focus_game
 xdotool key F11
@@ -67,13 +71,21 @@ wait_geometry 1280x1024
 wait "$flood"
 xdotool key F11
 wait_geometry 1024x768
-python3 "$FLOOD" 2 x
-sleep 1
 
+# After a key flood the program stops asking for key events a while (the
+# state is asked of the server instead), and then asks again: as the X
+# server tells of the window's selections. F11 then counts.
+keys_selected() { xwininfo -id "$WID" -events | grep -q '^ *KeyPress$'; }
+python3 "$FLOOD" 2 x
+deadline=$((SECONDS + 30))
+until keys_selected; do
+    running "$GAME_PID" || fail "the program ended after the key flood"
+    [ $SECONDS -lt $deadline ] || fail "the program did not ask for key events again within 30 s of the flood"
+    sleep 0.1
+done
 focus_game
 xdotool key F11
 wait_geometry 1280x1024
-press Escape
-expect_clean_exit 10
+quit_with_escape 10
 expect_quiet_stderr
 echo "PASS"

@@ -122,7 +122,9 @@ for signal in TERM INT; do
     env --default-signal=INT "$GORVALD" &
     GAME_PID=$!
     wait_splash_window 30
+    # Sent while the splash is held (see wait_splash_window), met as it goes on.
     kill -s "$signal" "$GAME_PID"
+    continue_game
     expect_clean_exit 5
     ! main_window_seen || fail "a main window opened after SIG$signal during the splash"
     echo "SIG$signal during the splash: status 0, no game"
@@ -171,6 +173,7 @@ wait_until 30 flood-title title_shown
 rss_before=$(awk '/VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
 python3 "$(dirname "$0")/xflood.py" 20 x &
 flood=$!
+HELPERS+=("$flood")
 # A second's stall of the program (a busy machine) piles the flood up at the
 # X server; it then arrives all at once, while the program reads its events.
 kill -STOP "$GAME_PID"
@@ -208,18 +211,20 @@ start_game
 wait_main_window 60
 focus_game
 wait_until 30 grab-title title_shown
-press Return
-wait_until 10 grab-intro intro_shown
+press_until Return grab-intro intro_shown
 wait_until 15 grab-play play_shown
 # Emptied here, not by the background job's redirection, which may come
 # after the wait below has read an earlier run's word.
 : >"$OUT/xgrab.out"
-python3 "$(dirname "$0")/xgrab.py" 120 >>"$OUT/xgrab.out" &
+python3 "$(dirname "$0")/xgrab.py" 120 >>"$OUT/xgrab.out" 2>&1 &
 grabber=$!
-deadline=$((SECONDS + 10))
+HELPERS+=("$grabber")
+# The grabber says when the X server has given it the keyboard, or ends with
+# why not (it tries for 10 s of its own, however slowly it started).
+deadline=$((SECONDS + 60))
 until grep -qs '^grabbed$' "$OUT/xgrab.out"; do
-    kill -0 "$grabber" 2>/dev/null || fail "the grabber ended: $(cat "$OUT/xgrab.out")"
-    [ $SECONDS -lt $deadline ] || fail "the keyboard was not grabbed within 10 s"
+    running "$grabber" || fail "the grabber ended: $(cat "$OUT/xgrab.out")"
+    [ $SECONDS -lt $deadline ] || fail "the grabber neither grabbed the keyboard nor gave up in 60 s"
     sleep 0.1
 done
 xdotool keydown Right keydown Escape

@@ -12,7 +12,10 @@ if [ -z "${GORVALD_E2E_INSIDE:-}" ]; then
     export GORVALD_E2E_INSIDE=1
     for attempt in 1 2; do
         status=0
-        xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@" || status=$?
+        # -noreset: with no window manager, the server has no client at all
+        # between two programs of a test, and would start afresh then; a
+        # program connecting while a busy machine does that finds no display.
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@" || status=$?
         if [ "$status" -ne "$RUN_AGAIN_STATUS" ] || [ "$attempt" -eq 2 ]; then exit "$status"; fi
         echo "once more:" >&2
     done
@@ -37,14 +40,34 @@ fail() {
     exit "${FAIL_STATUS:-1}"
 }
 
+# How the program ended, for a failure's message: "status N", or the signal.
+ended_how() {
+    local status=0
+    wait "$GAME_PID" 2>/dev/null || status=$?
+    if [ "$status" -gt 128 ]; then echo "signal $(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128)))"; else echo "status $status"; fi
+}
+
 # Whether process $1 runs: an ended child stays a zombie until waited for.
 running() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+
+# Helpers a test starts in the background (a flood, a grabber), by process:
+# they hold the test's output open, and CTest would wait for them to end at
+# its limit. They end with the test (see stop_game).
+HELPERS=()
+end_helpers() {
+    local pid
+    for pid in "${HELPERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    HELPERS=()
+}
 
 # Ends the program if it still runs: SIGTERM, and SIGKILL if that has not
 # ended it within 10 s, so that a program that ignores it cannot hold the test.
 stop_game() {
+    end_helpers
     if [ -n "$GAME_PID" ] && running "$GAME_PID"; then
+        # A program stopped by a step (see wait_stepped) gets its signal too.
         kill "$GAME_PID" 2>/dev/null || true
+        kill -CONT "$GAME_PID" 2>/dev/null || true
         local deadline=$((SECONDS + 10))
         while running "$GAME_PID" && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
         if running "$GAME_PID"; then
@@ -74,11 +97,14 @@ start_game_logged() {
 window_geometry() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry:/ {print $2}'; }
 window_position() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Position:/ {print $2}'; }
 
-# Waits up to 10 s for the game's window to be $1 (WIDTHxHEIGHT).
+# Waits up to $2 s (30 unless given) for the game's window to be $1
+# (WIDTHxHEIGHT). A busy machine can take several seconds over a key that
+# waits behind others (a flood's) and the window manager's answer.
 wait_geometry() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + ${2:-30}))
     until [ "$(window_geometry "$WID")" = "$1" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the window is $(window_geometry "$WID"), not $1"
+        running "$GAME_PID" || fail "the program ended while its window was to become $1"
+        [ $SECONDS -lt $deadline ] || fail "the window is $(window_geometry "$WID"), not $1, after ${2:-30} s"
         sleep 0.1
     done
 }
@@ -112,6 +138,18 @@ press() {
     xdotool keydown "$1"
     sleep "${2:-0.2}"
     xdotool keyup "$1"
+}
+
+# Holds key $1 down until the screen the check "$3 ..." looks for shows on
+# screenshot $2 (a step at a time, see wait_stepped), then lets it go: the
+# screens read keys at their frames, and a press of a fixed length can fall
+# between two frames of a busy machine.
+press_until() {
+    local key=$1
+    shift
+    xdotool keydown "$key"
+    wait_stepped 30 "$@"
+    xdotool keyup "$key"
 }
 
 shot() { import -window "$WID" "$OUT/$1.png"; }
@@ -190,11 +228,38 @@ wait_until() {
     shift 2
     deadline=$((SECONDS + limit))
     while :; do
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended while waiting for $name"
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended ($(ended_how)) while waiting for $name"
         shot "$name"
         if "$@" "$OUT/$name.png"; then return 0; fi
         [ $SECONDS -lt $deadline ] || fail "$name not seen within $limit s"
         sleep 0.2
+    done
+}
+
+# Like wait_until, for a screen that lasts only a moment (the stage intro's
+# 1.7 s): the program is stopped (SIGSTOP) while each screenshot is taken and
+# checked, and runs for STEP_SECONDS (0.3 unless set; the prompt's dark
+# 0.19 s needs 0.05) between them, timed by the shell itself (no program to
+# start while the game runs). A frame counts at most 50 ms of game time,
+# however long the program stood still, so the screen cannot come and go
+# between two shots, however slowly they come. (A longer step leaves the
+# program more of a busy machine for the work before that screen.)
+STEP_SECONDS=${STEP_SECONDS:-0.3}
+exec {STEP_FD}<> <(:)
+wait_stepped() {
+    local limit=$1 name=$2 deadline
+    shift 2
+    deadline=$((SECONDS + limit))
+    while :; do
+        running "$GAME_PID" || fail "the program ended ($(ended_how)) while waiting for $name"
+        kill -STOP "$GAME_PID"
+        if shot "$name" && "$@" "$OUT/$name.png"; then
+            continue_game
+            return 0
+        fi
+        [ $SECONDS -lt $deadline ] || { continue_game; fail "$name not seen within $limit s"; }
+        kill -CONT "$GAME_PID" 2>/dev/null || true
+        read -r -t "$STEP_SECONDS" -u "$STEP_FD" || true
     done
 }
 
@@ -295,22 +360,16 @@ title_letterboxed() {
 }
 
 # The splash: the program's visible 960 x 540 window (or of the size $2), into
-# WID, waiting up to $1 seconds.
+# WID, waiting up to $1 seconds. It lasts three seconds from the program's
+# start, which a busy machine can spend between two looks at the windows: so
+# the X server's own reports of new windows are waited for, and the program is
+# stopped (SIGSTOP) as soon as the splash shows drawn. It is continued by
+# continue_game (or by stop_game at the end).
 wait_splash_window() {
-    local deadline=$((SECONDS + $1)) size=${2:-960x540} wid
-    while [ $SECONDS -lt $deadline ]; do
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended before its splash appeared"
-        for wid in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null || true); do
-            if [ "$(xdotool getwindowgeometry "$wid" 2>/dev/null |
-                awk '/Geometry:/ {print $2}')" = "$size" ]; then
-                WID=$wid
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
-    fail "no $size splash within $1 s"
+    WID=$(python3 "$(dirname "${BASH_SOURCE[0]}")/xwait.py" "$GAME_PID" "${2:-960x540}" 20000 "$1") ||
+        fail "no ${2:-960x540} splash drawn within $1 s"
 }
+continue_game() { kill -CONT "$GAME_PID" 2>/dev/null || true; }
 
 # The splash's picture above (a scene of many lit pixels) and its title line
 # in cyan in the box near the bottom, centred.

@@ -13,8 +13,7 @@ play_silent() {
     wait_main_window 60
     focus_game
     wait_until 30 title title_shown
-    press Return
-    wait_until 10 intro intro_shown
+    press_until Return intro intro_shown
     wait_until 15 play play_shown
     quit_with_escape 10
     expect_quiet_stderr

@@ -9,8 +9,7 @@ wait_main_window 60
 focus_game
 wait_until 30 title title_shown
 
-press Return
-wait_until 10 intro intro_shown
+press_until Return intro intro_shown
 wait_until 15 play play_shown
 start_x=$(centre_x_of_colour "$OUT/play.png" $PLAYER_FACE)
 

@@ -18,23 +18,14 @@ attract_shown() {
         [ "$(count_lit "$1" 1024 768 0 0)" -gt 500 ]
 }
 
-# The splash closes itself after 3 s, so a step that acts on it may find it
-# gone on a slow machine; such a step is tried again with a fresh start.
-# $1 is the action: a command that acts on the splash window $WID.
+# Acts on the splash with the command "$@" (on the splash window $WID) while
+# the program is held with its splash up (see wait_splash_window), and lets
+# it go on: the action is met before the splash's three seconds can end it.
 close_splash_with() {
-    local try
-    for try in 1 2 3; do
-        start_game
-        wait_splash_window 30
-        if "$@" 2>/dev/null; then
-            return 0
-        fi
-        echo "the splash closed itself before the test could act on it; again ($try)"
-        wait_main_window 15
-        focus_game
-        quit_with_escape 10
-    done
-    fail "could not act on the splash within its three seconds, three times"
+    start_game
+    wait_splash_window 30
+    "$@" || fail "could not act on the splash: $*"
+    continue_game
 }
 enter_on_splash() { xdotool windowfocus --sync "$WID" key Return; }
 click_on_splash() { xdotool mousemove --window "$WID" 300 200 click 1; }
@@ -44,6 +35,7 @@ click_on_splash() { xdotool mousemove --window "$WID" 300 200 click 1; }
 start_game
 wait_splash_window 30
 wait_until 3 splash splash_shown
+continue_game
 wait_main_window 15
 splash_gone || fail "the splash is still up beside the main window"
 focus_game

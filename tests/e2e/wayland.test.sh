@@ -80,6 +80,7 @@ COMPOSITOR_PID=
 DBUS_PID=
 stop_all() {
     [ -z "$HOLDER_PID" ] || kill "$HOLDER_PID" 2>/dev/null || true
+    [ -z "${WATCHER_PID:-}" ] || kill "$WATCHER_PID" 2>/dev/null || true
     stop_game
     local pid
     for pid in "$SWAY_PID" "$COMPOSITOR_PID" "$DBUS_PID" "$XVFB_PID"; do
@@ -229,8 +230,10 @@ if [ "$COMPOSITOR" != sway ]; then
     [ "$threads" -le 4 ] || fail "$threads threads: the game took OpenGL"
     echo "$COMPOSITOR: the splash, then the title in a window at ${WINDOW_AT/ /,}, $threads threads"
     point_at_window
-    x xdotool keydown Return sleep 0.3 keyup Return
-    wait_until 20 intro intro_shown
+    # Held until the intro shows; its 1.7 s looked for a step at a time.
+    x xdotool keydown Return
+    wait_stepped 60 intro intro_shown
+    x xdotool keyup Return
     wait_until 20 play play_shown
     key_until F11 - fullscreen fullscreen_shown
     key_until F11 - windowed-output window_found
@@ -303,6 +306,63 @@ wait_window() {
         sleep 0.1
     done
     WINDOW=$1
+}
+
+# sway's reports of windows made, closed and changed, from now on, one JSON
+# object a line in $WINDOW_LOG: started before the program, so that
+# nothing it shows can come and go unseen.
+watch_windows() {
+    WINDOW_LOG=$OUT/window-events.log
+    : >"$WINDOW_LOG"
+    swaymsg -r -t subscribe -m '["window", "tick"]' >>"$WINDOW_LOG" 2>&1 &
+    WATCHER_PID=$!
+    # A subscription to ticks is answered with a first tick at once: from
+    # then on sway reports windows too.
+    local deadline=$((SECONDS + 20))
+    until grep -qs '"first": *true' "$WINDOW_LOG"; do
+        running "$WATCHER_PID" || fail "swaymsg could not subscribe: $(cat "$WINDOW_LOG")"
+        [ $SECONDS -lt $deadline ] || fail "sway did not answer the subscription within 20 s"
+        sleep 0.05
+    done
+}
+# Waits up to $1 s for sway's report of a new window of the program, and
+# stops the program (SIGSTOP) at once: the splash lasts three seconds from
+# the program's start, which a busy machine can spend between two looks at
+# the tree. continue_game lets it go on.
+hold_new_window() {
+    python3 -c '
+import json, os, signal, sys, time
+pid, path, limit = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
+deadline = time.monotonic() + limit
+decoder, text = json.JSONDecoder(), ""
+def runs():
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+with open(path) as events:
+    while True:
+        chunk = events.read()
+        if not chunk:
+            if not runs():
+                sys.exit("the program ended before sway reported a window of it")
+            if time.monotonic() > deadline:
+                sys.exit(f"sway reported no new window of the program within {limit:g} s")
+            time.sleep(0.02)  # the file keeps every report: none is missed
+            continue
+        text += chunk
+        while text.strip():
+            try:
+                event, end = decoder.raw_decode(text.lstrip())
+            except ValueError:
+                break  # the rest of it is still to come
+            text = text.lstrip()[end:]
+            container = event.get("container") or {}
+            if event.get("change") == "new" and container.get("pid") == pid:
+                os.kill(pid, signal.SIGSTOP)
+                sys.exit(0)
+' "$GAME_PID" "$WINDOW_LOG" "$1" || fail "no window of the program seen"
 }
 
 # Screenshots of the window, where the tree has it now.
@@ -415,16 +475,23 @@ start_sway
 export SDL_VIDEODRIVER=wayland
 
 # The whole way, on the path the game picks by itself.
+watch_windows
 start_game_logged
+hold_new_window 30
 wait_window - "960x540 0" 30
 wait_until 10 splash splash_shown
+continue_game
 wait_window Gorvald "1024x768 0" 60
 threads=$(awk '/^Threads/ {print $2}' "/proc/$GAME_PID/status")
 # The game and its sound; OpenGL on llvmpipe would bring many more.
 [ "$threads" -le 4 ] || fail "$threads threads: the game took OpenGL"
 wait_until 30 title title_shown
 title_stays_whole
-hold_until Return - intro intro_shown
+# The intro lasts 1.7 s: looked for a step at a time (see wait_stepped).
+wtype -s 400 -P Return -s 60000 -p Return &
+HOLDER_PID=$!
+wait_stepped 60 intro intro_shown
+let_go
 wait_until 30 play play_shown
 LAST_PLAYER_AT=
 wait_until 10 still player_still

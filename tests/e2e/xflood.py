@@ -3,14 +3,16 @@
 the seconds given (a press and a release of the key named, 1000 to a flush).
 Named "motion", it sends pointer moves instead (one pixel right and back, 1000
 to a flush and a flush every 20 ms, as a burst of moves that SDL reads as they
-come), where the pointer is. Prints how many it sent. Needs only the
-X11 and XTest runtime libraries."""
+come), where the pointer is; a third argument gives another pause between
+two flushes, in seconds. Prints how many it sent. Needs only the X11 and
+XTest runtime libraries."""
 import ctypes
 import sys
 import time
 
 seconds = float(sys.argv[1])
 key = (sys.argv[2] if len(sys.argv) > 2 else "x").encode()
+pause = float(sys.argv[3]) if len(sys.argv) > 3 else 0.02 if key == b"motion" else 0
 x11 = ctypes.CDLL("libX11.so.6")
 xtst = ctypes.CDLL("libXtst.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -41,7 +43,7 @@ while time.monotonic() < end:
         fake(display, code, 0, 0)
     sent += 1000
     x11.XFlush(display)
-    if code is None:
-        time.sleep(0.02)
+    if pause:
+        time.sleep(pause)
 x11.XCloseDisplay(display)
 print(f"{sent} {'pointer' if code is None else 'key'} events in {seconds:g} s, {sent / seconds:.0f} a second")

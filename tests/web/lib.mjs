@@ -2,8 +2,10 @@
 // loopback, Debian's Chromium driven through puppeteer-core, bounded waits and
 // the colour checks of the game's screens read straight from the page's
 // canvas. Everything started here is stopped by stopAll(), also on failure.
-import {spawn} from 'node:child_process';
 import {mkdirSync} from 'node:fs';
+import {readFile} from 'node:fs/promises';
+import {createServer} from 'node:http';
+import {extname, resolve, sep} from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 const running = [];
@@ -14,25 +16,50 @@ export function fail(message) {
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Serves Folder at http://127.0.0.1:PORT/ on a port the system picks.
+// Serves Folder at http://127.0.0.1:PORT/ on a port the system picks, from
+// this process: the server listens before this returns, with no second
+// program to start and no time limit a busy machine can overrun. Files only,
+// no listings; the types the page needs (wasm must be application/wasm to
+// compile as it streams).
+const Types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.css': 'text/css', '.txt': 'text/plain',
+};
 export async function serve(folder) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'],
-                       {cwd: folder, stdio: ['ignore', 'pipe', 'pipe']});
-  running.push(() => server.kill());
-  const port = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the web server did not start in 10 s')), 10000);
-    let seen = '';
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const match = /port (\d+)/.exec(seen);
-      if (match) {
-        clearTimeout(timer);
-        resolve(Number(match[1]));
-      }
-    });
-    server.on('exit', (code) => reject(new Error(`the web server ended (${code})`)));
+  const root = resolve(folder);
+  const server = createServer(async (request, response) => {
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
+    if (path.endsWith('/')) path += 'index.html';
+    const file = resolve(root, '.' + path);
+    if (file !== root && !file.startsWith(root + sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, {'Content-Type': Types[extname(file)] || 'application/octet-stream',
+                               'Content-Length': body.length, 'Cache-Control': 'no-store'});
+      response.end(request.method === 'HEAD' ? undefined : body);
+    } catch {
+      response.writeHead(404).end();
+    }
   });
-  return `http://127.0.0.1:${port}/`;
+  running.push(() => new Promise((done) => {
+    server.closeAllConnections();
+    server.close(done);
+  }));
+  await new Promise((done, reject) => {
+    server.once('error', (error) => reject(new Error(`the web server did not start: ${error.message}`)));
+    server.listen(0, '127.0.0.1', done);
+  });
+  return `http://127.0.0.1:${server.address().port}/`;
 }
 
 // Debian's Chromium, headless; it downloads nothing and reaches only the

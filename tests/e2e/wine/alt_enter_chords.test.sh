@@ -35,22 +35,26 @@ intro_either_way() {
 }
 
 # Enter starts the game once every key before it is handled; the window must
-# then be $1 (WIDTHxHEIGHT) and stay so. Enter is pressed again every 3 s
-# until the intro shows: while the window manager still answers the toggles,
-# Wine can hand over a press's down and up together, even of a key still held,
-# and the title screen reads the key at its frames.
+# then be $1 (WIDTHxHEIGHT) and stay so. Enter is held down, and pressed
+# again every 3 s, until the intro shows: while the window manager still
+# answers the toggles, Wine can hand over a press's down and up together,
+# even of a key still held, and the title screen reads the key at its frames.
+# The intro lasts 1.7 s: looked for a step at a time (see wait_stepped).
+intro_or_press_again() {
+    intro_either_way "$1" && return 0
+    if [ $SECONDS -ge "$NEXT_PRESS" ]; then
+        xdotool keyup Return keydown Return
+        NEXT_PRESS=$((SECONDS + 3))
+    fi
+    return 1
+}
 expect_window_after_start() {
-    local deadline=$((SECONDS + 15)) next=0
-    until shot "$2" && intro_either_way "$OUT/$2.png"; do
-        [ $SECONDS -lt $deadline ] ||
-            fail "no stage intro within 15 s of Enter ($2); the window is $(window_geometry "$WID")"
-        if [ $SECONDS -ge $next ]; then
-            press Return
-            next=$((SECONDS + 3))
-        fi
-        sleep 0.2
-    done
+    NEXT_PRESS=$((SECONDS + 3))
+    xdotool keydown Return
+    wait_stepped 120 "$2" intro_or_press_again
+    xdotool keyup Return
     wait_geometry "$1"
+    # Still so a second later: no toggle was left to come.
     sleep 1
     [ "$(window_geometry "$WID")" = "$1" ] || fail "the window went on to $(window_geometry "$WID")"
 }

@@ -40,6 +40,7 @@ wait_named_window() {
 start_game_logged
 wait_splash_window 60 1280x720
 wait_until 5 splash big_splash_shown
+continue_game
 wait_named_window 30
 # Under Wine without a window manager the X window is the client area.
 IFS=x read -r width height <<<"$(window_geometry "$WID")"
@@ -57,6 +58,5 @@ echo "main window at 144 dpi: client area ${width} x $height at $left,$top"
 focus_game
 wait_until 30 title title_letterboxed "$width" "$height"
 
-press Escape
-expect_clean_exit 15
+quit_with_escape 15
 echo "PASS"

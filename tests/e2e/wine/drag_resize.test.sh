@@ -81,13 +81,15 @@ xdotool mousemove "$GRAB_X" "$GRAB_Y" mousedown 1
 # A tall client area: bars above and below (640 x 480 at 0,144); then a wide
 # one: bars left and right (800 x 600 at 150,0). The mouse stays down.
 drag_corner_to 640 768
-wait_until 10 drag-tall title_letterboxed 640 768
+wait_until 30 drag-tall title_letterboxed 640 768
 drag_corner_to 1100 600
-wait_until 10 drag-wide title_letterboxed 1100 600
-# Frames run while the mouse is still down: the prompt goes on blinking.
-wait_until 20 drag-prompt-lit prompt_lit 1100 600
-wait_until 20 drag-prompt-dark prompt_dark 1100 600
-wait_until 20 drag-prompt-lit-again prompt_lit 1100 600
+wait_until 30 drag-wide title_letterboxed 1100 600
+# Frames run while the mouse is still down: the prompt goes on blinking. Its
+# dark spell lasts 0.19 s: looked for in steps of 50 ms (see wait_stepped).
+STEP_SECONDS=0.05
+wait_stepped 60 drag-prompt-lit prompt_lit 1100 600
+wait_stepped 60 drag-prompt-dark prompt_dark 1100 600
+wait_stepped 60 drag-prompt-lit-again prompt_lit 1100 600
 [ "$(window_geometry "$WID")" = "$((1100 + FRAME_W))x$((600 + FRAME_H))" ] ||
     fail "the window left its dragged size while the mouse was down"
 
@@ -104,19 +106,18 @@ wiggle() {
 }
 wiggle &
 WIGGLE_PID=$!
-wait_until 20 wiggle-prompt-lit band_lit
-wait_until 20 wiggle-prompt-dark band_dark
-wait_until 20 wiggle-prompt-lit-again band_lit
-wait_until 20 wiggle-prompt-dark-again band_dark
+wait_stepped 60 wiggle-prompt-lit band_lit
+wait_stepped 60 wiggle-prompt-dark band_dark
+wait_stepped 60 wiggle-prompt-lit-again band_lit
+wait_stepped 60 wiggle-prompt-dark-again band_dark
 kill "$WIGGLE_PID"
 wait "$WIGGLE_PID" 2>/dev/null || true
 WIGGLE_PID=
 drag_corner_to 1100 600
 
 xdotool mouseup 1
-wait_until 10 released title_letterboxed 1100 600
+wait_until 30 released title_letterboxed 1100 600
 
-press Escape
-expect_clean_exit 15
+quit_with_escape 15
 grep -h 'frames in' "$GAME_LOG" || true
 echo "PASS"

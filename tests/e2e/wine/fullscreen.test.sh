@@ -36,6 +36,5 @@ xdotool keydown alt key Return keyup alt
 wait_geometry 1024x768
 wait_until 5 windowed-alt title_shown
 
-press Escape
-expect_clean_exit 15
+quit_with_escape 15
 echo "PASS"

@@ -10,9 +10,7 @@ start_game_logged
 wait_main_window 60
 focus_game
 wait_until 30 title title_shown
-press Return
-wait_until 10 intro intro_shown
+press_until Return intro intro_shown
 wait_until 15 play play_shown
-press Escape
-expect_clean_exit 15
+quit_with_escape 15
 echo "PASS"

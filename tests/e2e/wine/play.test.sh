@@ -13,6 +13,7 @@ start_game_logged
 
 wait_splash_window 60
 wait_until 5 splash splash_shown
+continue_game
 wait_main_window 30
 focus_game
 wait_until 30 title title_shown
@@ -21,8 +22,7 @@ wait_audio_bytes "$SAMPLE_BYTES_PER_SECOND"
 attract_end=$(audio_bytes)
 audio_silent 0 "$attract_end" || fail "the attract screens are not silent"
 
-press Return
-wait_until 10 intro intro_shown
+press_until Return intro intro_shown
 wait_until 15 play play_shown
 read -r _ standing_y < <(centre_of_colour "$OUT/play.png" $PLAYER_FACE) || fail "no player"
 
@@ -42,6 +42,5 @@ echo "jump: peak $peak of full scale, rough frequency $freq Hz"
 between "$peak" 0.15 0.21 || fail "the jump's peak is $peak, not about 0.18"
 between "$freq" 200 1000 || fail "the jump's sweep is at $freq Hz, not 310 Hz rising"
 
-press Escape
-expect_clean_exit 15
+quit_with_escape 15
 echo "PASS"
