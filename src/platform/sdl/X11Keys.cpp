@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <iterator>
 
 #if defined(GORVALD_X11)
 #include <X11/Xlib.h>
@@ -98,7 +99,13 @@ TX11Keys::TX11Keys(SDL_Window* Window) {
 }
 
 void TX11Keys::Notice(const SDL_SysWMmsg& Message) {
-    if (FDisplay && Message.subsystem == SDL_SYSWM_X11) NoticeFocus(&Message.msg.x11.event);
+    if (!FDisplay || Message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& E = Message.msg.x11.event;
+    // A new keyboard mapping, or any extension's event (the keyboard
+    // extension tells of a new layout by events of its own): the key codes
+    // are asked again.
+    if (E.type == MappingNotify || E.type >= LASTEvent) FCodeCount = 0;
+    NoticeFocus(&E);
 }
 
 void TX11Keys::NoticeFocus(const void* Event) {
@@ -177,10 +184,18 @@ Bool TX11Keys::NoticeQueuedFocus(Display*, XEvent* Event, XPointer Keys) {
     return False;
 }
 
+unsigned char TX11Keys::CodeOf(unsigned long Sym) const {
+    for (unsigned I = 0; I < FCodeCount; ++I)
+        if (FCodes[I].Sym == Sym) return FCodes[I].Code;
+    const KeyCode Code = XKeysymToKeycode(DisplayOf(FDisplay), Sym);
+    if (FCodeCount < std::size(FCodes)) FCodes[FCodeCount++] = {Sym, Code};
+    return Code;
+}
+
 std::optional<bool> TX11Keys::Held(std::int32_t SdlKey) const {
     if (!FDisplay) return std::nullopt;
     const KeySym Sym = KeySymOf(SdlKey);
-    const KeyCode Code = Sym == NoSymbol ? 0 : XKeysymToKeycode(DisplayOf(FDisplay), Sym);
+    const KeyCode Code = Sym == NoSymbol ? 0 : CodeOf(Sym);
     if (Code == 0) return std::nullopt;
     return (FKeys[Code / 8] >> (Code % 8) & 1) != 0;
 }

@@ -50,10 +50,21 @@ private:
     void NoticeFocus(const void* Event);
     // Notices each focus event queued, taking none.
     static int NoticeQueuedFocus(struct _XDisplay*, union _XEvent* Event, char* Keys);
+    // The server's key code of an X key symbol; 0 where the layout has none.
+    unsigned char CodeOf(unsigned long Sym) const;
 
     void* FDisplay = nullptr; // the X display connection SDL opened
     unsigned long FWindow = 0;
     unsigned FQuietPasses = 0; // passes since key events were stopped; 0 while they come
     unsigned char FKeys[32] = {};
     bool FTakenElsewhere = false;
+    // The key codes of the key symbols asked so far: Xlib looks each one up
+    // through the whole keymap, a dozen times a frame. Emptied when the
+    // layout changes.
+    struct TCode {
+        unsigned long Sym;
+        unsigned char Code;
+    };
+    mutable TCode FCodes[48] = {};
+    mutable unsigned FCodeCount = 0;
 };

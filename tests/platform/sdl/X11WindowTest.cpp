@@ -263,6 +263,66 @@ TEST_F(X11Window, TheKeysHeldAreTheServersAsOfTheLastRefresh) {
     EXPECT_EQ(Keys.Held(SDLK_CAPSLOCK), std::nullopt);
     Drain();
 }
+
+TEST_F(X11Window, AKeyMovedToAnotherKeyCodeIsReadThereOnceSdlHasReadTheNewMapping) {
+    OpenSdlWindow();
+    TX11Keys Keys(Sdl);
+    const KeyCode Was = XKeysymToKeycode(Other, XK_a);
+    ASSERT_NE(Was, 0);
+    // A key code with no symbol on it: where the layout puts A now.
+    int Min = 0, Max = 0;
+    XDisplayKeycodes(Other, &Min, &Max);
+    int PerCode = 0;
+    KeySym* Map = XGetKeyboardMapping(Other, static_cast<KeyCode>(Min), Max - Min + 1, &PerCode);
+    ASSERT_NE(Map, nullptr);
+    KeyCode Now = 0;
+    for (int Code = Max; Code >= Min && Now == 0; --Code) {
+        bool Empty = true;
+        for (int S = 0; S < PerCode; ++S)
+            Empty = Empty && Map[(Code - Min) * PerCode + S] == NoSymbol;
+        if (Empty) Now = static_cast<KeyCode>(Code);
+    }
+    std::vector<KeySym> WasSyms(Map + (Was - Min) * PerCode, Map + (Was - Min + 1) * PerCode);
+    XFree(Map);
+    ASSERT_NE(Now, 0) << "Xvfb's keymap has a free key code";
+    const auto Press = [&](KeyCode Code, bool Down) {
+        XTestFakeKeyEvent(Other, Code, Down, 0);
+        XSync(Other, False);
+        Keys.Refresh();
+    };
+    // A's key code known from an earlier frame.
+    Press(Was, true);
+    ASSERT_EQ(Keys.Held(SDLK_a), std::optional<bool>(true));
+    Press(Was, false);
+
+    std::vector<KeySym> Moved(static_cast<std::size_t>(PerCode), NoSymbol), Blank = Moved;
+    Moved[0] = XK_a;
+    Moved[1] = XK_A;
+    XChangeKeyboardMapping(Other, Now, PerCode, Moved.data(), 1);
+    XChangeKeyboardMapping(Other, Was, PerCode, Blank.data(), 1);
+    XSync(Other, False);
+    // The server told every client before Other's answer: SDL reads it.
+    XSync(Own, False);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_PumpEvents();
+    SDL_Event E;
+    while (SDL_PollEvent(&E))
+        if (E.type == SDL_SYSWMEVENT) Keys.Notice(*E.syswm.msg);
+
+    Press(Now, true);
+    EXPECT_EQ(Keys.Held(SDLK_a), std::optional<bool>(true)) << "A on its new key code";
+    Press(Now, false);
+    EXPECT_EQ(Keys.Held(SDLK_a), std::optional<bool>(false));
+    Press(Was, true);
+    EXPECT_EQ(Keys.Held(SDLK_a), std::optional<bool>(false)) << "its old key code is no A now";
+    Press(Was, false);
+
+    // The server is the fixture's: its layout as it was.
+    XChangeKeyboardMapping(Other, Was, PerCode, WasSyms.data(), 1);
+    XChangeKeyboardMapping(Other, Now, PerCode, Blank.data(), 1);
+    XSync(Other, False);
+    Drain();
+}
 #endif
 
 // A focus event as the server makes them, for the window or another.
