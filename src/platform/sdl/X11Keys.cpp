@@ -1,6 +1,7 @@
 #include "platform/sdl/X11Keys.h"
 
 #include "platform/EventLoop.h"
+#include "platform/sdl/X11Queue.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -141,7 +142,7 @@ bool TX11Keys::HoldBackFlood() {
         SelectKeys(true);
         GiveBackBacklogMemory();
     }
-    const int Queued = XEventsQueued(D, QueuedAfterReading);
+    const int Queued = X11QueuedAfterReading(D);
     if (Queued <= MaxEventsPerPass) return false;
     // Only key events make a flood: a resize or a change of screen brings
     // bursts of others.

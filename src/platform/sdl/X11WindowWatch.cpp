@@ -1,5 +1,7 @@
 #include "platform/sdl/X11WindowWatch.h"
 
+#include "platform/sdl/X11Queue.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -68,7 +70,7 @@ TX11WindowWatch::TSeen TX11WindowWatch::LookAtQueue(bool Read) {
     TSeen Seen;
     Display* D = DisplayOf(FDisplay);
     // Reads what the server has sent so far; never waits for more.
-    if (Read) XEventsQueued(D, QueuedAfterReading);
+    if (Read) X11QueuedAfterReading(D);
     if (XQLength(D) == 0) return Seen;
     FScan = &Seen;
     XEvent Unused;
