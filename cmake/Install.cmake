@@ -4,7 +4,8 @@
 #
 # Run with -P, it is the check behind the install test instead: install the
 # build into a scratch prefix and validate what lands there.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DICON_SIZES=16,32 -P Install.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DPROGRAM_DIR=games -DICON_SIZES=16,32 \
+#         -P Install.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
   function(fail MESSAGE)
@@ -75,7 +76,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
 
   set(DESKTOP ${PREFIX}/share/applications/${APP_ID}.desktop)
   set(METAINFO ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
-  foreach(FILE ${PREFIX}/bin/gorvald ${DESKTOP} ${METAINFO} ${PREFIX}/share/doc/gorvald/copyright)
+  foreach(FILE ${PREFIX}/${PROGRAM_DIR}/gorvald ${DESKTOP} ${METAINFO} ${PREFIX}/share/doc/gorvald/copyright
+               ${PREFIX}/share/doc/gorvald/changelog.gz ${PREFIX}/share/man/man6/gorvald.6.gz)
     if(NOT EXISTS ${FILE})
       fail("${FILE} was not installed")
     endif()
@@ -126,11 +128,31 @@ set(GORVALD_RELEASE_DATE 2026-12-18)
 set(GORVALD_ICON_SIZES 16 32 48 64 128 256)
 string(TOLOWER ${PROJECT_NAME} PROJECT_NAME_LOWER)
 
-install(TARGETS gorvald RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in /usr/games (and /usr/local/games), both on its users'
+# PATH; a home folder's install may want bin instead.
+set(GORVALD_INSTALL_PROGRAM_DIR games CACHE STRING
+    "Where the program goes under the install prefix (games, or bin)")
+install(TARGETS gorvald RUNTIME DESTINATION ${GORVALD_INSTALL_PROGRAM_DIR})
 if(NOT GORVALD_EMBED_SPLASH)
   # The program then looks for its splash beside itself.
-  install(FILES assets/splash.png DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES assets/splash.png DESTINATION ${GORVALD_INSTALL_PROGRAM_DIR})
 endif()
+
+# The manual page and the package's changelog, compressed as Debian keeps
+# them: gzip -9 -n, so that no name or time stamp goes into the file.
+find_program(GORVALD_GZIP gzip REQUIRED)
+file(STRINGS packaging/changelog GORVALD_CHANGELOG_HEAD LIMIT_COUNT 1)
+if(NOT GORVALD_CHANGELOG_HEAD MATCHES "^gorvald \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with '${GORVALD_CHANGELOG_HEAD}', "
+                      "not with an entry for version ${PROJECT_VERSION}")
+endif()
+foreach(NAME gorvald.6 changelog)
+  execute_process(COMMAND ${GORVALD_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/${NAME}
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${NAME}.gz COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                         ${PROJECT_SOURCE_DIR}/packaging/${NAME})
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/packaging/gorvald.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 configure_file(packaging/gorvald.desktop.in ${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.desktop
                @ONLY)
@@ -149,7 +171,7 @@ string(REGEX REPLACE "\n$" "" GORVALD_LICENSE_TEXT "${GORVALD_LICENSE_TEXT}")
 string(REGEX REPLACE "\n\n" "\n.\n" GORVALD_LICENSE_TEXT "${GORVALD_LICENSE_TEXT}")
 string(REGEX REPLACE "\n" "\n " GORVALD_LICENSE_TEXT " ${GORVALD_LICENSE_TEXT}")
 configure_file(packaging/debian-copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME_LOWER})
 
 foreach(SIZE ${GORVALD_ICON_SIZES})
@@ -162,9 +184,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gorvald)
 set(CPACK_PACKAGE_VENDOR "The Gorvald Team")
 set(CPACK_PACKAGE_CONTACT "The Gorvald Team <team@gorvald.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Debian's form: a synopsis with no article, lines of at most 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade platform game of girders, ladders and barrels")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Climb a stage of girders and ladders past rolling barrels, bouncing springs and fireballs to the captive at the top. Played with the keyboard or a game pad.")
+    "Climb a stage of girders and ladders past rolling barrels, bouncing springs
+and fireballs to the captive at the top. Four stage layouts in loops that get
+faster, a bonus that counts down, hammers that smash, and rivets to pull.
+Played with the keyboard or a game pad, in a window or fullscreen.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -179,6 +205,7 @@ if(GORVALD_TESTS)
   add_test(NAME install_desktop_files
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                    -DPREFIX=${CMAKE_BINARY_DIR}/install-check -DAPP_ID=${GORVALD_APP_ID}
+                   -DPROGRAM_DIR=${GORVALD_INSTALL_PROGRAM_DIR}
                    -DICON_SIZES=${ICON_SIZES} -P ${CMAKE_CURRENT_LIST_FILE})
   set_tests_properties(install_desktop_files PROPERTIES LABELS install)
   add_test(NAME install_metainfo_check_refuses_any_other_issue

@@ -24,8 +24,10 @@ set -euo pipefail
 # libwayland-dev for the game's own buffers on Wayland.
 play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libwayland-dev
                libcairo2-dev fonts-dejavu-core)
-# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb.
-build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev)
+# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb,
+# lintian what scripts/check-deb.sh checks it with.
+build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev
+                lintian)
 # python3 (with libxtst6, which xdotool brings) floods the X server with keys;
 # sway (headless), grim and wtype run the Wayland test.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
@@ -37,10 +39,10 @@ windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googlet
 
 # pkgconf:arm64 brings aarch64-linux-gnu-pkg-config, which finds the arm64
 # libraries; dpkg-dev and file make the .deb as for the build machine, and
-# scripts/check-deb.sh validates its menu entry.
+# scripts/check-deb.sh validates its menu entry and runs lintian.
 arm64_packages=(cmake ninja-build crossbuild-essential-arm64 qemu-user pkgconf:arm64
                 libsdl2-dev:arm64 libx11-dev:arm64 libcairo2-dev:arm64 libgtest-dev:arm64
-                libgmock-dev:arm64 fonts-dejavu-core file dpkg-dev desktop-file-utils)
+                libgmock-dev:arm64 fonts-dejavu-core file dpkg-dev desktop-file-utils lintian)
 
 debian13_packages=(debootstrap)
 
