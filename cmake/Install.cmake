@@ -114,6 +114,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+# What cmake/SourceDateEpoch.cmake needs when cpack runs: where the commit's
+# time is found, and the changelog's time where it is not.
+set(CPACK_GORVALD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog GORVALD_CHANGELOG_SIGNATURE REGEX "^ -- ")
+string(REGEX REPLACE ".*>  (.*)$" "\\1" GORVALD_CHANGELOG_DATE "${GORVALD_CHANGELOG_SIGNATURE}")
+execute_process(COMMAND date -u -d "${GORVALD_CHANGELOG_DATE}" +%s
+                OUTPUT_VARIABLE CPACK_GORVALD_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/PackageWindows.cmake)
   return()
@@ -198,6 +207,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The title line of the splash is drawn in the system's sans-serif.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackOptions.cmake)
 include(CPack)
 
 if(GORVALD_TESTS)
