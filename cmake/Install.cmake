@@ -155,6 +155,7 @@ if(NOT GORVALD_CHANGELOG_HEAD MATCHES "^gorvald \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog begins with '${GORVALD_CHANGELOG_HEAD}', "
                       "not with an entry for version ${PROJECT_VERSION}")
 endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 foreach(NAME gorvald.6 changelog)
   execute_process(COMMAND ${GORVALD_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/${NAME}
                   OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${NAME}.gz COMMAND_ERROR_IS_FATAL ANY)
