@@ -2,8 +2,8 @@
 # Builds every artefact of scripts/release.sh twice from this checkout's HEAD
 # commit, one build after the other in two folders of different names and
 # depths, and compares the two sets byte for byte with cmp: the .debs, the
-# zip, the installer and the web archive (gorvald.exe, gorvald.wasm,
-# gorvald.js and index.html inside them). For any that differ it names the
+# zip, the installer and the web archive, and the Linux and Windows programs
+# and the page's three files as built. For any that differ it names the
 # files inside that differ, and it fails.
 #   scripts/check-reproducible.sh [--no-arm64]
 # --no-arm64 leaves out the arm64 package (built in the Debian 13 root).
@@ -63,6 +63,16 @@ for file in "$one"/dist/*; do
                 sed 's/^one\//  /'
 
         fi
+    fi
+done
+# The programs and the page as built, before any packaging.
+for built in build/gorvald build-windows/gorvald.exe build-web/index.html build-web/gorvald.js \
+    build-web/gorvald.wasm; do
+    if cmp -s "$one/work/gorvald/$built" "$two/work-elsewhere/gorvald/$built"; then
+        echo "same: $built"
+    else
+        echo "DIFFERS: $built: $(cmp "$one/work/gorvald/$built" "$two/work-elsewhere/gorvald/$built" 2>&1 || true)"
+        status=1
     fi
 done
 for file in "$two"/dist/*; do
