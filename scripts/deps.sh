@@ -16,7 +16,8 @@
 #                           libraries for arm64 (the architecture is added to
 #                           dpkg first) and qemu-user to run the unit tests
 #   scripts/deps.sh debian13 debootstrap, which makes the Debian 13 root of
-#                           scripts/debian13.sh
+#                           scripts/debian13.sh, and git, which clones the
+#                           checkout into it
 # Several at once: scripts/deps.sh test web windows
 set -euo pipefail
 
@@ -44,7 +45,7 @@ arm64_packages=(cmake ninja-build crossbuild-essential-arm64 qemu-user pkgconf:a
                 libsdl2-dev:arm64 libx11-dev:arm64 libcairo2-dev:arm64 libgtest-dev:arm64
                 libgmock-dev:arm64 fonts-dejavu-core file dpkg-dev desktop-file-utils lintian)
 
-debian13_packages=(debootstrap)
+debian13_packages=(debootstrap git)
 
 wanted=()
 add_arm64=0
@@ -89,7 +90,13 @@ done
 
 echo "Installing: ${missing[*]}"
 sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+        echo "$0: not root and no sudo: as root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    }
+    sudo=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 [ $add_arm64 -eq 0 ] || "${sudo[@]}" dpkg --add-architecture arm64
 "${sudo[@]}" apt-get update -qq
