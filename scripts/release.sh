@@ -127,7 +127,8 @@ echo "release.sh: web page: archived"
 
 # arm64, cross-built in the Debian 13 root (Debian 12's cross toolchain would
 # do, but the package is made where the current release's tools make it). The
-# build happens in a folder of this run's own name inside the root.
+# build happens in a folder of this run's own name inside the root, with the
+# commit's time given (the root has no git to ask).
 if [ $arm64 -eq 1 ]; then
     root=${GORVALD_TRIXIE_ROOT:-/var/cache/gorvald/trixie}
     sudo=()
@@ -146,8 +147,8 @@ if [ $arm64 -eq 1 ]; then
     fi
     echo "release.sh: arm64 .deb (in the Debian 13 root $root)"
     scripts/debian13.sh "scripts/deps.sh arm64" \
-        "rm -rf $place && git clone --quiet /root/gorvald $place" \
-        "cd $place && cmake --preset arm64 -DGORVALD_TESTS=OFF && cmake --build --preset arm64 --target gorvald && $package" \
+        "rm -rf $place && cp -a /root/gorvald $place" \
+        "cd $place && export SOURCE_DATE_EPOCH=$epoch && cmake --preset arm64 -DGORVALD_TESTS=OFF && cmake --build --preset arm64 --target gorvald && $package" \
         >>"$log" 2>&1 || failed "arm64 .deb (--no-arm64 leaves it out)"
     "${sudo[@]}" cp "$root$place/build-arm64/gorvald_${version}_arm64.deb" "$out/"
     "${sudo[@]}" rm -rf "${root:?}$place"
