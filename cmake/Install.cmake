@@ -184,6 +184,19 @@ configure_file(packaging/debian-copyright.in ${CMAKE_BINARY_DIR}/packaging/copyr
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME_LOWER})
 
+# Where lintian validates the AppStream file with AppStream 1.0 or later, it
+# fails it for want of a homepage; the override says why that is known.
+# Installed only there, since an override nothing uses is a remark of its own.
+find_program(GORVALD_APPSTREAMCLI appstreamcli)
+if(GORVALD_APPSTREAMCLI)
+  execute_process(COMMAND ${GORVALD_APPSTREAMCLI} --version OUTPUT_VARIABLE GORVALD_APPSTREAM_VERSION)
+  string(REGEX MATCH "[0-9]+\\.[0-9]+" GORVALD_APPSTREAM_VERSION "${GORVALD_APPSTREAM_VERSION}")
+  if(GORVALD_APPSTREAM_VERSION VERSION_GREATER_EQUAL 1.0)
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME ${PROJECT_NAME_LOWER})
+  endif()
+endif()
+
 foreach(SIZE ${GORVALD_ICON_SIZES})
   install(FILES assets/icon-${SIZE}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${SIZE}x${SIZE}/apps
