@@ -92,7 +92,9 @@ echo "Installing: ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || {
-        echo "$0: not root and no sudo: as root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+        first=
+        [ $add_arm64 -eq 0 ] || first="dpkg --add-architecture arm64 && apt-get update && "
+        echo "$0: not root and no sudo: as root, run: ${first}apt-get install --no-install-recommends ${missing[*]}" >&2
         exit 1
     }
     sudo=(sudo)
