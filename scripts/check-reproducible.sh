@@ -23,6 +23,10 @@ for option in "$@"; do
     esac
 done
 
+# The commit of the moment, for both builds: a commit made meanwhile changes
+# no byte of the second.
+commit=$(git rev-parse HEAD)
+options+=(--commit "$commit")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/gorvald-reproducible.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 one=$scratch/one
@@ -81,5 +85,5 @@ for file in "$two"/dist/*; do
         status=1
     }
 done
-[ $status -eq 0 ] && echo "check-reproducible.sh: two builds of $(git rev-parse --short HEAD) are the same byte for byte"
+[ $status -eq 0 ] && echo "check-reproducible.sh: two builds of $commit are the same byte for byte"
 exit $status

@@ -9,7 +9,7 @@
 # the one this machine's apt sources name (/etc/apt/sources.list or
 # /etc/apt/sources.list.d/*.sources); --mirror or GORVALD_DEBIAN_MIRROR names
 # another. Each run clones this checkout's HEAD commit (not its uncommitted
-# changes) fresh into the root and runs every COMMAND there, in the clone,
+# changes; GORVALD_COMMIT names another) fresh into the root and runs every COMMAND there, in the clone,
 # with bash. Without commands it installs with scripts/deps.sh and runs the
 # release workflow. Needs root for debootstrap, mounts and chroot: as another
 # user it asks sudo. The run has a PID namespace of its own: what a test left
@@ -69,6 +69,7 @@ if [ "$(id -u)" -ne 0 ]; then
         exit 1
     }
     exec sudo env GORVALD_TRIXIE_ROOT="$root" GORVALD_TRIXIE_FRESH="${GORVALD_TRIXIE_FRESH:-}" \
+        GORVALD_COMMIT="${GORVALD_COMMIT:-}" \
         CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-}" "$self" --mirror "$mirror" \
         "${commands[@]}"
 fi
@@ -93,7 +94,7 @@ fi
 
 scripts/deps.sh debian13
 repo=$(pwd)
-commit=$(git rev-parse HEAD)
+commit=$(git rev-parse --verify "${GORVALD_COMMIT:-HEAD}^{commit}")
 root=$(realpath -m "$root")
 started="$root/.gorvald-started"
 complete="$root/.gorvald-complete"

@@ -13,18 +13,20 @@
 # scripts/check-deb.sh (lintian among it), the zip and the installer by the
 # Windows build's package tests under Wine, the page by the web build's tests
 # in headless Chromium.
-#   scripts/release.sh [--out DIR] [--work DIR] [--unchecked] [--no-arm64]
+#   scripts/release.sh [--out DIR] [--work DIR] [--unchecked] [--no-arm64] [--commit REV]
 # --out puts the files elsewhere than dist/; --work builds in DIR (kept)
 # instead of a scratch folder removed at the end; --unchecked builds the
 # files without the checks and without the tests (scripts/check-reproducible.sh
 # builds twice so); --no-arm64 leaves out the arm64 package, which needs root
-# (or sudo) for the Debian 13 root.
+# (or sudo) for the Debian 13 root; --commit makes the files of another
+# commit than HEAD.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
 out=$repo/dist
 work=
+commit=
 checked=1
 arm64=1
 while [ $# -gt 0 ]; do
@@ -33,8 +35,9 @@ while [ $# -gt 0 ]; do
     --work) work=$(realpath -m "$2") && shift ;;
     --unchecked) checked=0 ;;
     --no-arm64) arm64=0 ;;
+    --commit) commit=$(git rev-parse --verify "$2^{commit}") && shift ;;
     *)
-        echo "usage: $0 [--out DIR] [--work DIR] [--unchecked] [--no-arm64]" >&2
+        echo "usage: $0 [--out DIR] [--work DIR] [--unchecked] [--no-arm64] [--commit REV]" >&2
         exit 2
         ;;
     esac
@@ -42,9 +45,11 @@ while [ $# -gt 0 ]; do
 done
 
 version=$(sed -n 's/^project(Gorvald VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-commit=$(git rev-parse HEAD)
-[ -z "$(git status --porcelain --untracked-files=no)" ] ||
-    echo "release.sh: uncommitted changes are left out: this is $commit as committed"
+if [ -z "$commit" ]; then
+    commit=$(git rev-parse HEAD)
+    [ -z "$(git status --porcelain --untracked-files=no)" ] ||
+        echo "release.sh: uncommitted changes are left out: this is $commit as committed"
+fi
 
 scratch=
 if [ -z "$work" ]; then
@@ -146,7 +151,7 @@ if [ $arm64 -eq 1 ]; then
         package="(cd build-arm64 && cpack -G DEB)"
     fi
     echo "release.sh: arm64 .deb (in the Debian 13 root $root)"
-    scripts/debian13.sh "scripts/deps.sh arm64" \
+    GORVALD_COMMIT=$commit scripts/debian13.sh "scripts/deps.sh arm64" \
         "rm -rf $place && cp -a /root/gorvald $place" \
         "cd $place && export SOURCE_DATE_EPOCH=$epoch && cmake --preset arm64 -DGORVALD_TESTS=OFF && cmake --build --preset arm64 --target gorvald && $package" \
         >>"$log" 2>&1 || failed "arm64 .deb (--no-arm64 leaves it out)"
