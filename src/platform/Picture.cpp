@@ -23,6 +23,16 @@ std::uint8_t Unpremultiply(std::uint32_t Channel, std::uint32_t Alpha) {
 
 } // namespace
 
+TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes, const TPngLimits& Limits,
+                             TPngDecoder Decoder) {
+    // Decoders believe the header: they would allocate any stated size and
+    // inflate any amount of data. Only a file that could be what it says goes
+    // in, and only its picture.
+    const std::vector<std::uint8_t> Png = PngForDecoder(Bytes, Limits);
+    if (Png.empty()) return TPicture();
+    return Decoder(Png);
+}
+
 TColor TPicture::ReadPixel(int X, int Y) const {
     if (Empty() || X < 0 || Y < 0 || X >= Width() || Y >= Height()) return clBlack;
     const std::uint32_t Pixel = PixelAt(*this, X, Y);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/Color.h"
+#include "platform/PngCheck.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,9 +46,15 @@ public:
     TPicture(const TPicture&) = delete;
     TPicture& operator=(const TPicture&) = delete;
 
+    // A decoder of PNG files, handed only what PngForDecoder keeps of one.
+    using TPngDecoder = TPicture (*)(std::span<const std::uint8_t> CheckedPng);
+
     // The PNG in Bytes, or the empty picture when it cannot be decoded
-    // (truncated, corrupt, not a PNG, no bytes at all).
-    static TPicture DecodePng(std::span<const std::uint8_t> Bytes);
+    // (truncated, corrupt, not a PNG, no bytes at all, beyond Limits). The
+    // system's decoder does the work unless a test hands in another, to see
+    // what the decoder is given.
+    static TPicture DecodePng(std::span<const std::uint8_t> Bytes, const TPngLimits& Limits = {},
+                              TPngDecoder Decoder = DecodeCheckedPng);
     // An opaque copy of 32-bit pixels laid out as Data() describes.
     static TPicture FromPixels(const std::uint32_t* Pixels, int StrideBytes, int Width, int Height);
 
@@ -80,6 +87,10 @@ public:
     bool WritePng(const std::filesystem::path& Path) const;
 
 private:
+    // The system's decoder, in each backend: it trusts what it is handed, so
+    // only DecodePng calls it.
+    static TPicture DecodeCheckedPng(std::span<const std::uint8_t> CheckedPng);
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

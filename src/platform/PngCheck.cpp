@@ -421,8 +421,8 @@ private:
 
 } // namespace
 
-bool PngIsPlausible(std::span<const std::uint8_t> Bytes) {
-    if (Bytes.size() < sizeof Signature || Bytes.size() > MaxPictureFileBytes ||
+bool PngIsPlausible(std::span<const std::uint8_t> Bytes, const TPngLimits& Limits) {
+    if (Bytes.size() < sizeof Signature || Bytes.size() > Limits.FileBytes ||
         std::memcmp(Bytes.data(), Signature, sizeof Signature) != 0)
         return false;
 
@@ -455,7 +455,7 @@ bool PngIsPlausible(std::span<const std::uint8_t> Bytes) {
             Header.ColourType = Data[9];
             if (Header.Width == 0 || Header.Height == 0 || Header.Width > MaxChunkLength ||
                 Header.Height > MaxChunkLength ||
-                std::uint64_t{Header.Width} * Header.Height > MaxPicturePixels ||
+                std::uint64_t{Header.Width} * Header.Height > Limits.Pixels ||
                 !DepthFits(Header.ColourType, Header.BitDepth) || Data[10] != 0 || Data[11] != 0 ||
                 Data[12] > 1)
                 return false;
@@ -481,9 +481,10 @@ bool PngIsPlausible(std::span<const std::uint8_t> Bytes) {
     return TInflateCounter(Bits, Raw).Run();
 }
 
-std::vector<std::uint8_t> PngForDecoder(std::span<const std::uint8_t> Bytes) {
+std::vector<std::uint8_t> PngForDecoder(std::span<const std::uint8_t> Bytes,
+                                        const TPngLimits& Limits) {
     std::vector<std::uint8_t> Kept;
-    if (!PngIsPlausible(Bytes)) return Kept;
+    if (!PngIsPlausible(Bytes, Limits)) return Kept;
     std::size_t Size = sizeof Signature;
     ForEachChunk(Bytes, [&](std::span<const std::uint8_t> Chunk) {
         if (MakesThePicture(Chunk.data() + 4)) Size += Chunk.size();

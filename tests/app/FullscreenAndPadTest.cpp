@@ -2,6 +2,7 @@
 // takes them: one toggle per press, Alt+Enter never a start, Escape still
 // closing; the pad OR-ed with the keys, its Start a start key under the same
 // lock, and nothing of it without the focus.
+#include "platform/EventLoop.h"
 #include "support/FormFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,56 @@ TEST_F(FullscreenKeys, PressesBetweenTwoFramesEachToggleOnce) {
     Form.KeyRelease(vkReturn);
     Form.KeyPress(vkF11); // F11 still held: a repeat
     EXPECT_EQ(Display.FullscreenCalls, (std::vector<bool>{true}));
+}
+
+// The same through the message loop, as the Windows backend queues them:
+// each key's event comes with the key state as it was then, and all of them
+// before the next frame. Then the window is closed.
+class TTypedKeys final : public TEventSource {
+public:
+    struct TStroke {
+        TWindowEvent Event;
+        bool Down;
+    };
+    TFakeKeyboard& Keys;
+    std::vector<TStroke> Strokes;
+    std::size_t Next = 0;
+
+    explicit TTypedKeys(TFakeKeyboard& AKeys) : Keys(AKeys) {}
+
+    bool PollEvent(TWindowEvent& Event) override {
+        if (Next == Strokes.size()) {
+            Event = {weClose};
+            return true;
+        }
+        const TStroke& S = Strokes[Next++];
+        if (S.Down)
+            Keys.Press({S.Event.Key});
+        else
+            Keys.Release({S.Event.Key});
+        Event = S.Event;
+        return true;
+    }
+    void WaitForEvent() override { ADD_FAILURE() << "waited with events pending"; }
+};
+
+TEST_F(FullscreenKeys, TwoChordsBetweenFramesThroughTheMessageLoopToggleTwice) {
+    for (const TFullscreenKey& Row : FullscreenKeyRows) {
+        Display.FullscreenCalls.clear();
+        Keys.ReleaseAll();
+        TTypedKeys Typed(Keys);
+        for (const int Key : Row.Held)
+            if (Key != Row.Key) Typed.Strokes.push_back({{weKeyPress, Key}, true});
+        for (int Chord = 0; Chord < 2; ++Chord) {
+            Typed.Strokes.push_back({{weKeyPress, Row.Key}, true});
+            Typed.Strokes.push_back({{weKeyPress, Row.Key}, true}); // its auto-repeat
+            Typed.Strokes.push_back({{weKeyRelease, Row.Key}, false});
+        }
+        TForm1 Window{Clock, Keys, Display};
+        RunEventLoop(Typed, Window);
+        EXPECT_EQ(Typed.Next, Typed.Strokes.size());
+        EXPECT_EQ(Display.FullscreenCalls, (std::vector<bool>{true, false})) << "key " << Row.Key;
+    }
 }
 
 TEST_F(FullscreenKeys, OtherKeysAndEnterWithoutAltLeaveTheWindowAlone) {

@@ -52,6 +52,7 @@ public:
         Closing = true;
     }
     void KeyPress(int VirtualKey) override { Log += "key" + std::to_string(VirtualKey) + " "; }
+    void KeyRelease(int VirtualKey) override { Log += "up" + std::to_string(VirtualKey) + " "; }
     void Click() override { Log += "click "; }
     bool Closed() const override { return Closing; }
 };
@@ -60,10 +61,16 @@ TEST(EventLoop, HandlesEveryPendingEventBeforeIdlingAndNeverWaitsWhileNotDone) {
     std::string Log;
     TScriptedEvents Events(Log);
     TLoggingHandler Handler(Log);
-    Events.Pending = {{weExpose}, {weResize}, {weKeyPress, vkReturn}, {weClick}};
+    Events.Pending = {{weExpose},
+                      {weResize},
+                      {weKeyPress, vkReturn},
+                      {weKeyPress, vkF11},
+                      {weKeyRelease, vkF11},
+                      {weKeyRelease, vkReturn},
+                      {weClick}};
     Handler.CloseAfterIdles = 3;
     RunEventLoop(Events, Handler);
-    EXPECT_EQ(Log, "paint resize key13 click idle idle idle ");
+    EXPECT_EQ(Log, "paint resize key13 key122 up122 up13 click idle idle idle ");
 }
 
 TEST(EventLoop, WaitsForTheNextEventOnlyAfterTheHandlerIsDone) {

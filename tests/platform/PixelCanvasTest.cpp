@@ -397,6 +397,45 @@ TEST(PixelCanvasTest, ClearingOnlyWhatWasDrawnGivesAFreshPictureAndChangesHoldEv
     }
 }
 
+// A frame that moves one sprite over a cleared picture reports only the
+// chunks the sprite covered then and covers now, 16 px chunks across 1024:
+// what a display copies, where the whole picture would cost it 48 times more.
+TEST(PixelCanvasTest, AOneSpriteMoveReportsOnlyTheChunksItTouched) {
+    struct TCase {
+        int FromX, ToX, Y;
+        std::uint64_t Chunks; // bit I: pixels 16 I to 16 I + 15, in rows Y to Y + 9
+    };
+    const TCase Cases[] = {
+        {100, 104, 300, 0xC0},            // 100..109 in chunk 6, then 104..113 in 6 and 7
+        {100, 100, 300, 0x40},            // drawn again in place
+        {0, 1014, 0, 0x8000000000000001}, // from the left edge to the right one
+        {500, 480, 758, 0xC0000000},      // along the bottom: chunk 31, then chunk 30
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.FromX << " to " << C.ToX << " at y " << C.Y);
+        TPixelCanvas Canvas(1024, 768);
+        const auto Sprite = [&](int X) {
+            Canvas.SetBrushStyle(bsSolid);
+            Canvas.SetBrushColor(clBlack);
+            Canvas.FillRect(0, 0, 1024, 768);
+            Canvas.SetBrushColor(Red);
+            Canvas.FillRect(X, C.Y, X + 10, C.Y + 10);
+        };
+        Sprite(C.FromX);
+        Canvas.ForgetChanges();
+        Sprite(C.ToX);
+        const TPictureChanges Changes = Canvas.Changes();
+        ASSERT_NE(Changes.Rows, nullptr);
+        ASSERT_EQ(Changes.ChunkWidth, 16);
+        for (int Y = 0; Y < 768; ++Y)
+            ASSERT_EQ(Changes.Rows[Y], Y >= C.Y && Y < C.Y + 10 ? C.Chunks : 0) << "row " << Y;
+        // Nothing drawn since: nothing to show.
+        Canvas.ForgetChanges();
+        for (int Y = 0; Y < 768; ++Y)
+            ASSERT_EQ(Changes.Rows[Y], 0u) << "row " << Y;
+    }
+}
+
 TEST(PixelCanvasTest, ASizeThatIsNoPictureDrawsNothing) {
     TPixelCanvas Canvas(-5, 10);
     EXPECT_EQ(Canvas.Width(), 0);

@@ -32,6 +32,17 @@ TBytes RawRows(std::size_t Bytes) {
     return TBytes(Bytes, 0);
 }
 
+// The bounds the cases are held to: the program's own edges, tried on files
+// of kilobytes, 64 KB and 64 x 64 pixels in place of 64 MB and 8192 x 8192.
+constexpr TPngLimits SmallBounds{.FileBytes = std::size_t{64} << 10, .Pixels = 64 * 64};
+
+// A decoder that only notes what it is handed.
+std::vector<TBytes> Handed;
+TPicture NoteWhatIsHanded(std::span<const std::uint8_t> Png) {
+    Handed.emplace_back(Png.begin(), Png.end());
+    return TPicture(1, 1);
+}
+
 void SetBigEndian32(TBytes& Bytes, std::size_t At, std::uint32_t Value) {
     for (int I = 0; I < 4; ++I)
         Bytes[At + I] = static_cast<std::uint8_t>(Value >> (24 - 8 * I));
@@ -66,28 +77,27 @@ std::vector<TCase> Cases() {
     Cases.push_back({"not a PNG", TBytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0}, false});
     Cases.push_back({"no bytes", TBytes{}, false});
 
-    // 8192 x 8193 is one row past 64 million pixels; 8192 x 8192 is not, but
-    // its data must still be there.
-    Cases.push_back({"a stated size above 64 million pixels",
-                     PngBuilder::EncodePng(1, 1, 3, TBytes{1, 2, 3}, 8192, 8193), false});
-    Cases.push_back({"a stated 8192 x 8192 with one pixel's data",
-                     PngBuilder::EncodePng(1, 1, 3, TBytes{1, 2, 3}, 8192, 8192), false});
+    // 64 x 65 is one row past the pixels allowed; 64 x 64 is not, but its
+    // data must still be there.
+    Cases.push_back({"a stated size above the pixels allowed",
+                     PngBuilder::EncodePng(1, 1, 3, TBytes{1, 2, 3}, 64, 65), false});
+    Cases.push_back({"a stated 64 x 64 with one pixel's data",
+                     PngBuilder::EncodePng(1, 1, 3, TBytes{1, 2, 3}, 64, 64), false});
     Cases.push_back({"a stated width over 2^31 - 1",
                      PngBuilder::EncodePng(1, 1, 3, TBytes{1, 2, 3}, 0xFFFFFFFFu, 9), false});
 
-    // 1000 x 1000 RGB rows are 1000 x 3001 bytes.
-    constexpr std::uint64_t Raw = 1000 * 3001;
+    // 64 x 64 RGB rows are 64 x 193 bytes.
+    constexpr std::uint64_t Raw = 64 * 193;
     Cases.push_back({"fixed codes inflating to exactly the rows",
-                     PngBuilder::PngAroundZlib(1000, 1000, false, PngBuilder::ZlibZeros(Raw)),
-                     true});
-    Cases.push_back({"a bomb: ten times the rows from a fifth of the bound",
-                     PngBuilder::PngAroundZlib(1000, 1000, false, PngBuilder::ZlibZeros(10 * Raw)),
+                     PngBuilder::PngAroundZlib(64, 64, false, PngBuilder::ZlibZeros(Raw)), true});
+    Cases.push_back({"a bomb: ten times the rows from a fraction of the bound",
+                     PngBuilder::PngAroundZlib(64, 64, false, PngBuilder::ZlibZeros(10 * Raw)),
                      false});
     Cases.push_back({"one byte too many",
-                     PngBuilder::PngAroundZlib(1000, 1000, false, PngBuilder::ZlibZeros(Raw + 1)),
+                     PngBuilder::PngAroundZlib(64, 64, false, PngBuilder::ZlibZeros(Raw + 1)),
                      false});
     Cases.push_back({"one byte too few",
-                     PngBuilder::PngAroundZlib(1000, 1000, false, PngBuilder::ZlibZeros(Raw - 1)),
+                     PngBuilder::PngAroundZlib(64, 64, false, PngBuilder::ZlibZeros(Raw - 1)),
                      false});
     // A 1 x 1 picture holds 4 bytes of rows; a megabyte of zeros compresses
     // to some 6 KB, more than deflate could ever need for 4 bytes.
@@ -139,11 +149,10 @@ std::vector<TCase> Cases() {
              PngBuilder::PngAroundZlib(3, 1, false, PngBuilder::ZlibStored(RawRows(F.RowBytes)),
                                        F.ColourType, F.BitDepth),
              true});
-    // 64 million pixels exactly, grey at 1 bit: 8192 rows of 1 + 1024 bytes.
-    Cases.push_back(
-        {"a stated 8192 x 8192 with all its rows",
-         PngBuilder::PngAroundZlib(8192, 8192, false, PngBuilder::ZlibZeros(8192 * 1025), 0, 1),
-         true});
+    // The pixels allowed exactly, grey at 1 bit: 64 rows of 1 + 8 bytes.
+    Cases.push_back({"a stated 64 x 64 with all its rows",
+                     PngBuilder::PngAroundZlib(64, 64, false, PngBuilder::ZlibZeros(64 * 9), 0, 1),
+                     true});
     // No pixels need no rows: only the stated size is wrong.
     Cases.push_back({"a stated 0 x 9 with no rows",
                      PngBuilder::PngAroundZlib(0, 9, false, PngBuilder::ZlibStored({})), false});
@@ -191,37 +200,58 @@ std::vector<TCase> Cases() {
 
     // The file's own bound: what follows IEND is not read, but counts.
     TBytes AtTheBound = Small;
-    AtTheBound.resize(MaxPictureFileBytes, 0);
-    Cases.push_back({"a file of 64 MB", AtTheBound, true});
+    AtTheBound.resize(SmallBounds.FileBytes, 0);
+    Cases.push_back({"a file of the bytes allowed", AtTheBound, true});
     AtTheBound.push_back(0);
-    Cases.push_back({"a file one byte over 64 MB", AtTheBound, false});
+    Cases.push_back({"a file one byte over", AtTheBound, false});
     return Cases;
 }
 
 TEST(PngCheck, RefusesWhatCouldNotBeThePictureItStates) {
     for (const TCase& Case : Cases())
-        EXPECT_EQ(PngIsPlausible(Case.File), Case.Plausible) << Case.Name;
+        EXPECT_EQ(PngIsPlausible(Case.File, SmallBounds), Case.Plausible) << Case.Name;
+}
+
+// The program's bounds are 64 MB and 64 million pixels: 8192 x 8192, grey at
+// 1 bit, 8192 rows of 1 + 1024 bytes, passes, one row more does not.
+TEST(PngCheck, TheProgramsBoundsAre64MBAnd64MillionPixels) {
+    EXPECT_EQ(MaxPictureFileBytes, std::size_t{64} << 20);
+    EXPECT_EQ(MaxPicturePixels, std::uint64_t{64} << 20);
+    EXPECT_EQ(TPngLimits{}.FileBytes, MaxPictureFileBytes);
+    EXPECT_EQ(TPngLimits{}.Pixels, MaxPicturePixels);
+    EXPECT_TRUE(PngIsPlausible(
+        PngBuilder::PngAroundZlib(8192, 8192, false, PngBuilder::ZlibZeros(8192 * 1025), 0, 1)));
+    EXPECT_FALSE(PngIsPlausible(
+        PngBuilder::PngAroundZlib(8192, 8193, false, PngBuilder::ZlibZeros(8193 * 1025), 0, 1)));
 }
 
 // Every bit of a file is under a checksum or decides its structure: changed,
 // the file is refused here, whatever a decoder of some version forgives.
 TEST(PngCheck, RefusesAnyBitChanged) {
     const TBytes Png = PngBuilder::EncodePng(16, 9, 3, Rgb(16, 9));
-    ASSERT_TRUE(PngIsPlausible(Png));
+    ASSERT_TRUE(PngIsPlausible(Png, SmallBounds));
     for (std::size_t At = 0; At < Png.size(); ++At)
         for (int Bit = 0; Bit < 8; ++Bit) {
             TBytes Broken = Png;
             Broken[At] ^= static_cast<std::uint8_t>(1 << Bit);
-            EXPECT_FALSE(PngIsPlausible(Broken)) << "byte " << At << ", bit " << Bit;
+            EXPECT_FALSE(PngIsPlausible(Broken, SmallBounds)) << "byte " << At << ", bit " << Bit;
         }
 }
 
-// What the check lets through the decoder shows, what it refuses is no picture.
+// What the check lets through is handed to the decoder as its checked copy,
+// what it refuses never reaches it and is no picture.
 TEST(PngCheck, TheDecoderShowsOnlyWhatPasses) {
     for (const TCase& Case : Cases()) {
-        const TPicture Picture = TPicture::DecodePng(Case.File);
-        if (!Case.Plausible) {
-            EXPECT_TRUE(Picture.Empty()) << Case.Name;
+        Handed.clear();
+        const TPicture Noted = TPicture::DecodePng(Case.File, SmallBounds, NoteWhatIsHanded);
+        if (Case.Plausible) {
+            ASSERT_EQ(Handed.size(), 1u) << Case.Name;
+            EXPECT_EQ(Handed[0], PngForDecoder(Case.File, SmallBounds)) << Case.Name;
+            EXPECT_FALSE(Noted.Empty()) << Case.Name;
+        } else {
+            EXPECT_TRUE(Handed.empty()) << Case.Name;
+            EXPECT_TRUE(Noted.Empty()) << Case.Name;
+            EXPECT_TRUE(TPicture::DecodePng(Case.File, SmallBounds).Empty()) << Case.Name;
         }
     }
     EXPECT_EQ(TPicture::DecodePng(PngBuilder::EncodePng(16, 9, 3, Rgb(16, 9))).Width(), 16);
@@ -253,7 +283,9 @@ TEST(PngCheck, TheDecoderIsHandedOnlyThePicture) {
         All.insert(All.end() - 1, Extra); // between the image data and IEND
     }
     const TBytes Bomb = PngBuilder::PngOfChunks(All);
-    EXPECT_EQ(PngForDecoder(Bomb), Bare) << "all of them";
+    Handed.clear();
+    TPicture::DecodePng(Bomb, {}, NoteWhatIsHanded);
+    EXPECT_EQ(Handed, std::vector<TBytes>{Bare}) << "all of them";
     EXPECT_EQ(TPicture::DecodePng(Bomb).ReadPixel(5, 4), TPicture::DecodePng(Bare).ReadPixel(5, 4));
 
     // A palette picture keeps its palette and its transparency.

@@ -344,6 +344,56 @@ THazard StillHazard(std::uint8_t Kind, double X, double Y) {
             .Spin = 0};
 }
 
+// The boxes of the play field, each a frame of 2 px strokes: every core line
+// of its colour, corner to corner, as placed around the piece's point.
+TEST(SceneTest, RivetsLiftsHammerHeadsAndTraysAreFramedBoxes) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TWorld&)> Place;
+        TColor Edge, Core;
+        int Left, Top, Right, Bottom;
+    };
+    const TCase Cases[] = {
+        {"a rivet at (335, 575): 12 wide, 14 tall",
+         [](TWorld& W) {
+             W.FRivets[2] = {true, false, 335, 575};
+         },
+         0x000A82A0, 0x004BF0FF, 329, 573, 341, 587},
+        {"a lift at (595, 280), 75 wide: 10 tall",
+         [](TWorld& W) { W.FElevators[1] = {true, 595, 280, 75, 1, 230, 695}; }, 0x000F5F96,
+         0x0041D2FF, 558, 280, 632, 290},
+        {"a hammer at (175, 525): its head 16 x 8",
+         [](TWorld& W) {
+             W.FItems[0] = {true, 175, 525};
+         },
+         0x001E1E96, 0x005A6EFF, 167, 509, 183, 517},
+        {"a tray at (200, 580): 26 x 12 above its foot",
+         [](TWorld& W) { W.FHazards[4] = StillHazard(hkTray, 200, 580); }, 0x008C8282, 0x00F5EBE6,
+         187, 566, 213, 578},
+    };
+    for (const TCase& C : Cases) {
+        TWorld W = Playing();
+        W.FPAlive = false;
+        W.FStageIdx = 2; // no oil drum
+        C.Place(W);
+        const TRecordingCanvas Frame = Render(W);
+        std::vector<TLine> Core, Edge;
+        for (const TLine& L : Frame.Lines()) {
+            if (L.Color == C.Core) Core.push_back(L);
+            if (L.Color == C.Edge) Edge.push_back(L);
+        }
+        const int X1 = C.Left, Y1 = C.Top, X2 = C.Right, Y2 = C.Bottom;
+        EXPECT_EQ(Core, (std::vector<TLine>{{X1, Y1, X2, Y1, C.Core, 2},
+                                            {X2, Y1, X2, Y2, C.Core, 2},
+                                            {X2, Y2, X1, Y2, C.Core, 2},
+                                            {X1, Y2, X1, Y1, C.Core, 2}}))
+            << C.Name;
+        EXPECT_EQ(Edge.size(), 4u) << C.Name;
+        for (const TLine& L : Edge)
+            EXPECT_EQ(L.Width, 5) << C.Name;
+    }
+}
+
 TEST(SceneTest, InactiveSlotsAndUnknownKindsDrawNothing) {
     TWorld W = Playing();
     W.FPAlive = false;

@@ -407,6 +407,30 @@ TEST_F(HazardsTest, SpringHopsOnTheFloorLineBeforeX620) {
     EXPECT_NEAR(MinY, 215 - 64, 2); // and rises about 64 px
 }
 
+TEST_F(HazardsTest, SpringBouncesOnTheFloorLineOnlyLeftOfX620) {
+    // Coming down onto y 215 at rest, it arrives at X this frame.
+    struct TCase {
+        double X;
+        bool Bounces;
+    };
+    constexpr double Dt = 0.01;
+    for (const TCase C :
+         {TCase{130, true}, {599, true}, {610, true}, {619.9, true}, {620, false}, {630, false}}) {
+        SetUp();
+        THazard& S = Spawn(hkSpring, +1, C.X - 125 * Dt, 215);
+        S.VY = 0;
+        Frame(Dt);
+        EXPECT_NEAR(S.X, C.X, 1e-9);
+        if (C.Bounces) {
+            EXPECT_EQ(S.Y, 215) << "at x " << C.X;
+            EXPECT_EQ(S.VY, -295) << "at x " << C.X;
+        } else {
+            EXPECT_GT(S.Y, 215) << "at x " << C.X;
+            EXPECT_NEAR(S.VY, 680 * Dt, 1e-9) << "at x " << C.X;
+        }
+    }
+}
+
 TEST_F(HazardsTest, SpringCrossingX620FallsThroughAndLeavesBelowThePicture) {
     World.AddGirder(100, 300, 900, 300, 0);
     THazard& S = Spawn(hkSpring, +1, 600, 215);
@@ -559,6 +583,46 @@ TEST_F(HazardsTest, HammerReachesEveryHazardKindNearItsHead) {
         Frame(0.02);
         EXPECT_FALSE(Near.Active) << "kind " << int(Kind);
         EXPECT_EQ(World.FScore, 500) << "kind " << int(Kind);
+        EXPECT_TRUE(World.FPAlive);
+    }
+}
+
+TEST_F(HazardsTest, TheHammerHeadReachesBelow28PixelsFrom24AheadAnd16Up) {
+    // The player hangs on a ladder with its soles at (500, 560). The head is
+    // 24 px ahead and 16 px up, (500 +- 24, 544), swung 12 px down at the
+    // height of its swing. DX, DY place the barrel's body centre from there.
+    struct TCase {
+        int Facing;
+        bool SwungDown;
+        double DX, DY;
+        bool Smashed;
+    };
+    const TCase Cases[] = {
+        {+1, false, 27.9, 0, true},
+        {+1, false, 28, 0, false},
+        {-1, false, -27.9, 0, true},
+        {-1, false, -28, 0, false},
+        {+1, false, 0, -27.9, true},
+        {+1, false, 0, 28, false},
+        {+1, false, 19.7, 19.7, true},
+        {+1, false, 19.9, 19.9, false},
+        {+1, true, 0, 39.9, true},
+        {+1, false, 0, 39.9, false},      // 12 px lower when swung down
+        {-1, false, 27.9 + 48, 0, false}, // the head is on the other side
+    };
+    for (const TCase& C : Cases) {
+        SetUp();
+        ClimbAt(500, 560);
+        World.FPFacing = C.Facing;
+        World.FHammerTimer = 5.0;
+        // The head at the middle of its swing at game time 0, lowest at pi / 40.
+        World.FGameTime = (C.SwungDown ? Pi / 40 : 0) - 0.01;
+        THazard& B = Spawn(hkBarrel, +1, 500 + 24 * C.Facing + C.DX, 544 + C.DY + 10);
+        B.VX = 0;
+        Frame(0.01);
+        EXPECT_EQ(!B.Active, C.Smashed) << "facing " << C.Facing << " dx " << C.DX << " dy " << C.DY
+                                        << (C.SwungDown ? " swung down" : "");
+        EXPECT_EQ(World.FScore, C.Smashed ? 500 : 0);
         EXPECT_TRUE(World.FPAlive);
     }
 }

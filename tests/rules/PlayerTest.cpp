@@ -27,32 +27,44 @@ protected:
 
 class PlayerAtBothRates : public Player, public ::testing::WithParamInterface<double> {};
 
-TEST_P(PlayerAtBothRates, AJumpRisesAbout56PixelsAndLastsAbout079Seconds) {
-    const double Dt = GetParam();
-    const double Tolerance = Dt == Fast ? 1.5 : 8;
-    StandAt(500, 705);
-    double Top = 705;
-    int Frames = 0;
-    Frame(Dt, {.Jump = true});
-    EXPECT_FALSE(World.FPOnGround);
-    EXPECT_GT(Synth.Voices().JumpEnv, 0);
-    while (!World.FPOnGround && Frames < 1000) {
+// A jump rises 285^2 / (2 x 720) = 56.4 px and lands 2 x 285 / 720 = 0.79 s
+// later; frame by frame it comes out a little lower, by up to half a frame's
+// climb at take-off, so the finest rate holds the figures to a fraction of a
+// pixel (a gravity of 700 would rise 58 px).
+TEST_F(Player, AJumpRisesAbout56PixelsAndLastsAbout079Seconds) {
+    struct TCase {
+        double Dt, TopTolerance, TimeTolerance;
+    };
+    for (const TCase C : {TCase{1.0 / 1000, 0.3, 0.003}, {Fast, 1.5, 0.02}, {Slow, 8, 0.06}}) {
+        SCOPED_TRACE(testing::Message() << "frames of " << C.Dt << " s");
+        SetUp();
+        const double Dt = C.Dt;
+        StandAt(500, 705);
+        Frame(Dt); // the key up since the last case's jump
+        double Top = 705;
+        int Frames = 0;
         Frame(Dt, {.Jump = true});
-        Top = std::min(Top, World.FPY);
-        ++Frames;
-    }
-    EXPECT_NEAR(705 - Top, 56.4, Tolerance);
-    EXPECT_NEAR((Frames + 1) * Dt, 0.79, Dt == Fast ? 0.02 : 0.06);
-    EXPECT_EQ(World.FPY, 705);
-    EXPECT_EQ(World.FPX, 500); // a jump keeps the horizontal speed, here none
+        EXPECT_FALSE(World.FPOnGround);
+        EXPECT_GT(Synth.Voices().JumpEnv, 0);
+        while (!World.FPOnGround && Frames < 2 / Dt) {
+            Frame(Dt, {.Jump = true});
+            Top = std::min(Top, World.FPY);
+            ++Frames;
+        }
+        EXPECT_NEAR(705 - Top, 56.4, C.TopTolerance);
+        EXPECT_LE(705 - Top, 56.41);
+        EXPECT_NEAR((Frames + 1) * Dt, 0.79, C.TimeTolerance);
+        EXPECT_EQ(World.FPY, 705);
+        EXPECT_EQ(World.FPX, 500); // a jump keeps the horizontal speed, here none
 
-    // Still held: no second jump until the key is released and pressed again.
-    Run(static_cast<int>(0.5 / Dt), Dt, {.Jump = true});
-    EXPECT_TRUE(World.FPOnGround);
-    Frame(Dt);
-    Frame(Dt, {.Jump = true});
-    EXPECT_FALSE(World.FPOnGround);
-    EXPECT_LT(World.FPVY, 0);
+        // Still held: no second jump until the key is released and pressed again.
+        Run(static_cast<int>(0.5 / Dt), Dt, {.Jump = true});
+        EXPECT_TRUE(World.FPOnGround);
+        Frame(Dt);
+        Frame(Dt, {.Jump = true});
+        EXPECT_FALSE(World.FPOnGround);
+        EXPECT_LT(World.FPVY, 0);
+    }
 }
 
 TEST_P(PlayerAtBothRates, WalkingOffTheTopGirderOf25MLandsOnTheGirderBelow) {

@@ -17,13 +17,22 @@ namespace PngBuilder {
 
 using TBytes = std::vector<std::uint8_t>;
 
+// A byte at a time through a table of what its eight bits do, since the
+// tests checksum chunks of megabytes.
 inline std::uint32_t Crc32(std::span<const std::uint8_t> Bytes) {
+    static constexpr std::array<std::uint32_t, 256> ByteSteps = [] {
+        std::array<std::uint32_t, 256> Steps{};
+        for (std::uint32_t Byte = 0; Byte < 256; ++Byte) {
+            std::uint32_t Crc = Byte;
+            for (int Bit = 0; Bit < 8; ++Bit)
+                Crc = Crc & 1 ? 0xEDB88320u ^ (Crc >> 1) : Crc >> 1;
+            Steps[Byte] = Crc;
+        }
+        return Steps;
+    }();
     std::uint32_t Crc = 0xFFFFFFFFu;
-    for (std::uint8_t Byte : Bytes) {
-        Crc ^= Byte;
-        for (int Bit = 0; Bit < 8; ++Bit)
-            Crc = Crc & 1 ? 0xEDB88320u ^ (Crc >> 1) : Crc >> 1;
-    }
+    for (std::uint8_t Byte : Bytes)
+        Crc = ByteSteps[(Crc ^ Byte) & 0xFF] ^ (Crc >> 8);
     return ~Crc;
 }
 
@@ -138,9 +147,19 @@ inline TBytes ZlibZeros(std::uint64_t Bytes) {
     PutBits(1, 2);    // fixed codes
     PutCode(0x30, 8); // literal 0
     std::uint64_t Left = Bytes - 1;
-    for (; Left >= 258; Left -= 258) {
+    // Eight matches are 104 bits, 13 whole bytes: once sixteen have gone out
+    // bit by bit, the last 13 bytes are the pattern of every eight after them
+    // (with the bits still pending the same), so a gigabyte takes a moment.
+    for (int Matches = 0; Left >= 258; ++Matches) {
+        if (Matches == 16) {
+            const TBytes Period(Out.end() - 13, Out.end());
+            for (; Left >= 8 * 258; Left -= 8 * 258)
+                Out.insert(Out.end(), Period.begin(), Period.end());
+        }
+        if (Left < 258) break;
         PutCode(0xC5, 8); // length 258
         PutCode(0, 5);    // distance 1
+        Left -= 258;
     }
     for (; Left > 0; --Left)
         PutCode(0x30, 8);
@@ -182,7 +201,9 @@ inline TBytes PngOfChunks(std::span<const TChunk> Chunks) {
 
 // Bytes of text, and Bytes appended to them.
 inline TBytes Joined(std::string_view Text, std::span<const std::uint8_t> Bytes = {}) {
-    TBytes Out(Text.begin(), Text.end());
+    TBytes Out;
+    Out.reserve(Text.size() + Bytes.size());
+    Out.insert(Out.end(), Text.begin(), Text.end());
     Out.insert(Out.end(), Bytes.begin(), Bytes.end());
     return Out;
 }

@@ -12,6 +12,7 @@ struct TXY {
 };
 struct THazardCase {
     THazardKind Kind;
+    double X, Y;
     double VX; // in loop 1
 };
 
@@ -27,7 +28,8 @@ struct TStageCase {
 };
 
 const TStageCase StageCases[] = {
-    {"25 M", 7, 0, 9, 0, 0, 2, {{hkBarrel, 95}}, {220, 195}, {440, 125}, 2.4},
+    // The first barrel of 25 M leaves the ape's hands 42 px to its right.
+    {"25 M", 7, 0, 9, 0, 0, 2, {{hkBarrel, 262, 195, 95}}, {220, 195}, {440, 125}, 2.4},
     {"50 M",
      8,
      5,
@@ -35,12 +37,35 @@ const TStageCase StageCases[] = {
      2,
      0,
      0,
-     {{hkTray, 75}, {hkTray, -75}, {hkTray, -75}, {hkFireball, -65}},
+     {{hkTray, 200, 580, 75},
+      {hkTray, 820, 580, -75},
+      {hkTray, 760, 455, -75},
+      {hkFireball, 512, 580, -65}},
      {512, 205},
      {460, 130},
      -1},
-    {"75 M", 8, 0, 5, 0, 4, 0, {{hkFireball, 65}, {hkFireball, -65}}, {200, 215}, {615, 135}, 2.4},
-    {"100 M", 6, 0, 10, 0, 0, 1, {{hkFireball, 65}, {hkFireball, -65}}, {512, 195}, {512, 120}, -1},
+    {"75 M",
+     8,
+     0,
+     5,
+     0,
+     4,
+     0,
+     {{hkFireball, 465, 570, 65}, {hkFireball, 760, 480, -65}},
+     {200, 215},
+     {615, 135},
+     2.4},
+    {"100 M",
+     6,
+     0,
+     10,
+     0,
+     0,
+     1,
+     {{hkFireball, 300, 575, 65}, {hkFireball, 740, 445, -65}},
+     {512, 195},
+     {512, 120},
+     -1},
 };
 static_assert(std::size(StageCases) == StageCount);
 
@@ -158,6 +183,8 @@ TEST_P(StageLayout, PlacesItsPiecesFromTheFirstSlotUpAndResetsThePlayer) {
         const THazard& H = World.FHazards[I];
         SCOPED_TRACE(testing::Message() << "hazard " << I);
         EXPECT_EQ(H.Kind, Case.Hazards[I].Kind);
+        EXPECT_EQ(H.X, Case.Hazards[I].X);
+        EXPECT_EQ(H.Y, Case.Hazards[I].Y);
         EXPECT_EQ(H.VX, Case.Hazards[I].VX);
         EXPECT_EQ(H.Dir, H.VX > 0 ? +1 : -1);
         EXPECT_FALSE(H.OnLadder);

@@ -1,7 +1,5 @@
 #include "platform/Picture.h"
 
-#include "platform/PngCheck.h"
-
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -56,13 +54,8 @@ TPicture::~TPicture() = default;
 TPicture::TPicture(TPicture&& Other) noexcept = default;
 TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
-TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
+TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
     TPicture Picture;
-    // The decoder believes the header: it would allocate any stated size and
-    // inflate any amount of data. Only a file that could be what it says goes
-    // in, and only its picture.
-    const std::vector<std::uint8_t> Png = PngForDecoder(Bytes);
-    if (Png.empty()) return Picture;
     TPngReader Reader{Png};
     cairo_surface_t* Surface = cairo_image_surface_create_from_png_stream(ReadPngChunk, &Reader);
     // Broken input gives an error surface of some status or other, never a

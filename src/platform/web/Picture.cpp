@@ -1,7 +1,5 @@
 #include "platform/Picture.h"
 
-#include "platform/PngCheck.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -41,13 +39,8 @@ TPicture::~TPicture() = default;
 TPicture::TPicture(TPicture&& Other) noexcept = default;
 TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
-TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
+TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
     TPicture Picture;
-    // As on the desktop: the chunks walked, their checksums and the image
-    // data counted before the browser sets aside memory for the stated size,
-    // and only the picture's chunks handed on.
-    const std::vector<std::uint8_t> Png = PngForDecoder(Bytes);
-    if (Png.empty()) return Picture;
     const int Handle = gorvald_png_decode(Png.data(), static_cast<int>(Png.size()));
     if (Handle == 0) return Picture;
     int Info[3] = {0, 0, 0};

@@ -1,6 +1,5 @@
 #include "platform/Picture.h"
 
-#include "platform/PngCheck.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>
@@ -95,15 +94,10 @@ TPicture::~TPicture() = default;
 TPicture::TPicture(TPicture&& Other) noexcept = default;
 TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
 
-TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
+TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
     TPicture Picture;
-    // The chunks walked, their checksums and the image data counted as every
-    // backend does, so that no header can make the decoder allocate or inflate
-    // without bound, and a damaged file is refused here, not shown as far as
-    // the decoder can read it; the decoder sees only the picture's chunks
+    // Handed only the picture's chunks of a file whose structure was checked
     // (WIC inflates compressed text whatever its size).
-    const std::vector<std::uint8_t> Png = PngForDecoder(Bytes);
-    if (Png.empty()) return Picture;
     TComScope Com;
     IWICImagingFactory* Factory = CreateFactory();
     IWICStream* Stream = nullptr;
@@ -124,7 +118,7 @@ TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes) {
         SUCCEEDED(Decoder->GetContainerFormat(&Container)) &&
         IsEqualGUID(Container, GUID_ContainerFormatPng) &&
         SUCCEEDED(Decoder->GetFrame(0, &Frame)) && SUCCEEDED(Frame->GetSize(&Width, &Height)) &&
-        Width > 0 && Height > 0 && std::uint64_t{Width} * Height <= (1u << 26) &&
+        Width > 0 && Height > 0 && std::uint64_t{Width} * Height <= MaxPicturePixels &&
         SUCCEEDED(Frame->GetPixelFormat(&SourceFormat)) &&
         SUCCEEDED(WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, Frame, &Converted));
     if (Decoded) {
