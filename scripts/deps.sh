@@ -26,9 +26,10 @@ set -euo pipefail
 play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libwayland-dev
                libcairo2-dev fonts-dejavu-core)
 # file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb,
-# lintian what scripts/check-deb.sh checks it with.
+# lintian what scripts/check-deb.sh checks it with; libxtst-dev lets the unit
+# tests hold keys on an X server of their own.
 build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev
-                lintian)
+                lintian libxtst-dev)
 # python3 (with libxtst6, which xdotool brings) floods the X server with keys;
 # sway (headless), grim and wtype run the Wayland test.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils

@@ -5,9 +5,11 @@
 # sway's tree. The splash, the title, a walk on 25 M, fullscreen by F11 and
 # by Alt+Enter and back each time, and Escape ending it with status 0, in few
 # threads (no OpenGL); the window surface asked for, which SDL does not have
-# on Wayland, still shows the picture; and a compositor that ends takes the
-# game with it, with one line and status 1. sway refuses to run as root: as
-# root the test runs again as an unprivileged user of its own.
+# on Wayland, still shows the picture; on an output of two pixels to a point
+# the window keeps its size in points; and a compositor that ends takes the
+# game with it, with one line and status 1, in play and in the splash. sway
+# refuses to run as root: as root the test runs again as an unprivileged user
+# of its own.
 set -euo pipefail
 
 if ! command -v sway >/dev/null; then
@@ -66,6 +68,8 @@ default_floating_border none
 xwayland disable
 for_window [app_id=".*"] floating enable
 EOF
+    # A line more, given: another output mode.
+    [ -z "${1:-}" ] || echo "$1" >>"$RUNTIME/sway.conf"
     XDG_RUNTIME_DIR=$RUNTIME WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
         WLR_RENDERER=pixman sway -c "$RUNTIME/sway.conf" >"$OUT/sway.log" 2>&1 &
     SWAY_PID=$!
@@ -273,4 +277,105 @@ GAME_PID=
 [ "$status" -eq 1 ] || fail "exit status $status after the compositor ended, not 1"
 grep -qx 'gorvald: the connection to the display was lost' "$GAME_LOG" ||
     fail "no line saying the display was lost"
+
+# An output of two pixels to a point: the window of 1024 x 768 points is
+# 2048 x 1536 pixels, and every buffer attached says scale 2 (at 1 the
+# compositor shows it at twice the size, the picture's top left quarter in
+# the window). The protocol's own record of what the game sent says which.
+start_sway "output HEADLESS-1 resolution 2560x2048 scale 2"
+start_game_logged WAYLAND_DEBUG=client
+# Its first buffer maps the window: the size it has as it comes is the one.
+deadline=$((SECONDS + 60))
+until game_windows | grep -q '^Gorvald '; do
+    running "$GAME_PID" || fail "the program ended before its window came"
+    [ $SECONDS -lt $deadline ] || fail "no game window within 60 s on the scaled output"
+    sleep 0.1
+done
+size=$(game_windows | awk '$1 == "Gorvald" {print $4 "x" $5; exit}')
+[ "$size" = 1024x768 ] || fail "the window is $size points on the scaled output, not 1024x768"
+quit_with_escape
+# "SURFACE WIDTH SCALE" for each buffer of the game's own attached: the
+# buffer's width in pixels, the surface's scale as last set.
+attached=$(awk '
+    /-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@/ {
+        match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+        split(substr($0, index($0, "(") + 1), a, ", "); width[id] = a[3]
+    }
+    /-> wl_surface@[0-9]+\.set_buffer_scale\(/ {
+        match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
+        match($0, /\([0-9]+\)/); scale[s] = substr($0, RSTART + 1, RLENGTH - 2)
+    }
+    /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
+        match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
+        match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+        if (id in width) print s, width[id], (s in scale) ? scale[s] : 1
+    }' "$GAME_LOG")
+[ -n "$attached" ] || fail "no buffer of the game's own attached"
+grep -q " 2048 2$" <<<"$attached" ||
+    fail "no buffer 2048 wide at scale 2: $(sort -u <<<"$attached" | tr '\n' ';')"
+if awk '$3 != 2 {found = 1} END {exit !found}' <<<"$attached"; then
+    fail "buffers attached at another scale than 2: $(sort -u <<<"$attached" | tr '\n' ';')"
+fi
+kill "$SWAY_PID"
+wait "$SWAY_PID" 2>/dev/null || true
+SWAY_PID=
+
+# The compositor ends during the splash: the same line and status, and no
+# game after it. Sway's window events, one a line, from the moment
+# "subscribed" is printed until sway ends: the splash's window is the first,
+# and the compositor ends as it comes, whatever the machine's load.
+start_sway
+coproc WINDOW_EVENTS {
+    exec python3 -u -c '
+import json, os, socket, struct, sys
+s = socket.socket(socket.AF_UNIX)
+s.connect(os.environ["SWAYSOCK"])
+def send(kind, body):
+    s.sendall(b"i3-ipc" + struct.pack("<II", len(body), kind) + body)
+def receive():
+    head = b""
+    while len(head) < 14:
+        more = s.recv(14 - len(head))
+        if not more: sys.exit(0)
+        head += more
+    length, kind = struct.unpack("<II", head[6:])
+    body = b""
+    while len(body) < length:
+        more = s.recv(length - len(body))
+        if not more: sys.exit(0)
+        body += more
+    return kind, json.loads(body)
+send(2, b"[\"window\"]")
+if not receive()[1].get("success"): sys.exit("no subscription")
+print("subscribed")
+while True:
+    kind, event = receive()
+    c = event.get("container", {})
+    print(event.get("change"), c.get("pid"), c.get("name") or "-")
+'
+}
+exec {EVENTS}<&"${WINDOW_EVENTS[0]}" # kept open once the reader has ended
+read -r -t 20 -u "$EVENTS" line && [ "$line" = subscribed ] ||
+    fail "no subscription to sway's window events"
+start_game_logged
+read -r -t 60 -u "$EVENTS" line || fail "no window within 60 s"
+[ "$line" = "new $GAME_PID -" ] || fail "the first window event is \"$line\", not the splash's"
+kill "$SWAY_PID"
+wait "$SWAY_PID" 2>/dev/null || true
+SWAY_PID=
+later=$(cat <&"$EVENTS" || true)
+deadline=$((SECONDS + 20))
+while running "$GAME_PID"; do
+    [ $SECONDS -lt $deadline ] || fail "the game still runs 20 s after the compositor ended in the splash"
+    sleep 0.1
+done
+status=0
+wait "$GAME_PID" || status=$?
+GAME_PID=
+if grep -q " Gorvald$" <<<"$later"; then
+    fail "the splash was over before the compositor ended: $(tr '\n' ';' <<<"$later")"
+fi
+[ "$status" -eq 1 ] || fail "exit status $status after the compositor ended in the splash, not 1"
+grep -qx 'gorvald: the connection to the display was lost' "$GAME_LOG" ||
+    fail "no line saying the display was lost in the splash"
 echo "PASS"

@@ -5,51 +5,27 @@
 
 #if defined(GORVALD_WAYLAND) && defined(SDL_VIDEO_DRIVER_WAYLAND)
 
-#include "platform/sdl/NearestScaler.h"
+#include "platform/sdl/BufferRing.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <vector>
 #include <wayland-client.h>
 
 namespace {
 
-constexpr int BandRows = TNearestScaler::BandRows;
-
-// Columns [Left, Right) of one band of rows; empty when Left >= Right.
-struct TSpan {
-    int Left = 0, Right = 0;
-    bool Empty() const { return Left >= Right; }
-    void Add(int ALeft, int ARight) {
-        if (Empty()) {
-            Left = ALeft;
-            Right = ARight;
-            return;
-        }
-        Left = std::min(Left, ALeft);
-        Right = std::max(Right, ARight);
-    }
-};
-
+// The compositor's side of one of the ring's buffers: the memory is the
+// ring's to write.
 struct TBuffer {
+    TWaylandBuffers::TImpl* Owner = nullptr;
+    int Index = 0;
     wl_buffer* Buffer = nullptr;
     std::uint32_t* Pixels = nullptr;
     std::size_t Bytes = 0;
-    bool Busy = false;        // the compositor's until it releases it
-    bool Whole = true;        // what it holds is no picture: write it whole
-    std::vector<TSpan> Stale; // each band: where it differs from the picture shown last
 };
-
-void Released(void* Data, wl_buffer*) {
-    static_cast<TBuffer*>(Data)->Busy = false;
-}
-constexpr wl_buffer_listener BufferListener{Released};
 
 } // namespace
 
@@ -64,30 +40,23 @@ struct TWaylandBuffers::TImpl {
     bool Xrgb = false, GraphicsMemory = false;
     bool Broken = false;
 
-    int Width = 0, Height = 0; // of every buffer
-    std::array<TBuffer, 3> Buffers;
-    int Made = 0;
-    int LastShown = -1; // the buffer committed last
-    TNearestScaler Scaler;
-    // Where the picture may differ from the one shown last: the frames not
-    // shown add theirs.
-    std::vector<std::uint64_t> Pending;
-    int ChunkWidth = 0;
-    bool PendingWhole = true;
-    int PictureWidth = 0, PictureHeight = 0;
-    TRect Dest;
+    TBufferRing Ring;
+    std::array<TBuffer, TBufferRing::MostBuffers> Buffers;
 
     ~TImpl();
     bool Dispatch();
     void DropBuffers();
     bool MakeBuffer(TBuffer& B);
-    int FreeBuffer();
-    void AddChanges(const TPictureChanges& Changes, int Rows);
-    void CatchUp(TBuffer& B);
     void Damage(const TRect& R);
 };
 
 namespace {
+
+void Released(void* Data, wl_buffer*) {
+    const TBuffer& B = *static_cast<TBuffer*>(Data);
+    B.Owner->Ring.Release(B.Index);
+}
+constexpr wl_buffer_listener BufferListener{Released};
 
 void Format(void* Data, wl_shm*, std::uint32_t Format) {
     if (Format == WL_SHM_FORMAT_XRGB8888) static_cast<TWaylandBuffers::TImpl*>(Data)->Xrgb = true;
@@ -147,14 +116,11 @@ void TWaylandBuffers::TImpl::DropBuffers() {
         if (B.Pixels) munmap(B.Pixels, B.Bytes);
         B.Buffer = nullptr;
         B.Pixels = nullptr;
-        B.Busy = false;
-        B.Whole = true;
     }
-    Made = 0;
-    LastShown = -1;
 }
 
 bool TWaylandBuffers::TImpl::MakeBuffer(TBuffer& B) {
+    const int Width = Ring.Width(), Height = Ring.Height();
     const int Stride = Width * 4;
     const std::size_t Bytes = static_cast<std::size_t>(Stride) * static_cast<std::size_t>(Height);
     const int Fd = memfd_create("gorvald-frame", MFD_CLOEXEC);
@@ -172,53 +138,10 @@ bool TWaylandBuffers::TImpl::MakeBuffer(TBuffer& B) {
     close(Fd);
     B.Pixels = static_cast<std::uint32_t*>(Pixels);
     B.Bytes = Bytes;
-    B.Busy = false;
-    B.Whole = true;
-    B.Stale.assign(static_cast<std::size_t>(Height / BandRows + 1), TSpan{});
+    B.Owner = this;
+    B.Index = static_cast<int>(&B - Buffers.data());
     wl_buffer_add_listener(B.Buffer, &BufferListener, &B);
     return true;
-}
-
-// The buffer to write next: the one shown last when the compositor is done
-// with it (nothing to catch up), else another it is done with, else a new
-// one; -1 when every buffer is still the compositor's, -2 when none can be made.
-int TWaylandBuffers::TImpl::FreeBuffer() {
-    if (LastShown >= 0 && !Buffers[static_cast<std::size_t>(LastShown)].Busy) return LastShown;
-    for (int N = 0; N < Made; ++N)
-        if (!Buffers[static_cast<std::size_t>(N)].Busy) return N;
-    if (Made == static_cast<int>(Buffers.size())) return -1;
-    if (!MakeBuffer(Buffers[static_cast<std::size_t>(Made)])) return Made == 0 ? -2 : -1;
-    return Made++;
-}
-
-void TWaylandBuffers::TImpl::AddChanges(const TPictureChanges& Changes, int Rows) {
-    if (!Changes.Rows || Changes.ChunkWidth <= 0 || Changes.ChunkWidth != ChunkWidth ||
-        Pending.size() != static_cast<std::size_t>(Rows)) {
-        ChunkWidth = Changes.ChunkWidth;
-        Pending.assign(static_cast<std::size_t>(Rows), 0); // only when a size changes
-        PendingWhole = true;
-        return;
-    }
-    for (std::size_t Y = 0; Y < Pending.size(); ++Y)
-        Pending[Y] |= Changes.Rows[Y];
-}
-
-// Brings a buffer up to the picture shown last, from the buffer holding it.
-void TWaylandBuffers::TImpl::CatchUp(TBuffer& B) {
-    const TBuffer& Shown = Buffers[static_cast<std::size_t>(LastShown)];
-    if (&B == &Shown) return;
-    const int Stride = Width; // in pixels
-    for (std::size_t Band = 0; Band < B.Stale.size(); ++Band) {
-        const TSpan Span = B.Stale[Band];
-        if (Span.Empty()) continue;
-        const int Bottom = std::min(Height, static_cast<int>(Band + 1) * BandRows);
-        for (int Y = static_cast<int>(Band) * BandRows; Y < Bottom; ++Y) {
-            const std::size_t At = static_cast<std::size_t>(Y) * static_cast<std::size_t>(Stride) +
-                                   static_cast<std::size_t>(Span.Left);
-            std::memcpy(B.Pixels + At, Shown.Pixels + At,
-                        static_cast<std::size_t>(Span.Right - Span.Left) * sizeof(std::uint32_t));
-        }
-    }
 }
 
 void TWaylandBuffers::TImpl::Damage(const TRect& R) {
@@ -272,7 +195,7 @@ bool TWaylandBuffers::Disconnected() const {
 }
 
 void TWaylandBuffers::ForgetShown() {
-    FImpl->PendingWhole = true;
+    FImpl->Ring.ForgetShown();
 }
 
 TWaylandBuffers::TResult TWaylandBuffers::Present(const std::uint32_t* Pixels, int Stride,
@@ -281,54 +204,30 @@ TWaylandBuffers::TResult TWaylandBuffers::Present(const std::uint32_t* Pixels, i
                                                   const TPictureChanges& Changes) {
     TImpl& I = *FImpl;
     if (!I.Dispatch()) return prFailed;
-    if (Width != I.Width || Height != I.Height) {
+    if (Width != I.Ring.Width() || Height != I.Ring.Height()) {
         I.DropBuffers();
-        I.Width = Width;
-        I.Height = Height;
+        I.Ring.Resize(Width, Height);
         // A window of W points is W x scale pixels: the buffer says which.
         int Points = 0;
         SDL_GetWindowSize(I.Window, &Points, nullptr);
-        const int Scale = Points > 0 && Width % Points == 0 ? std::max(Width / Points, 1) : 1;
         if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(I.Surface)) >= 3)
-            wl_surface_set_buffer_scale(I.Surface, Scale);
+            wl_surface_set_buffer_scale(I.Surface, BufferScale(Width, Points));
     }
-    if (PictureWidth != I.PictureWidth || PictureHeight != I.PictureHeight || !(Dest == I.Dest)) {
-        I.PictureWidth = PictureWidth;
-        I.PictureHeight = PictureHeight;
-        I.Dest = Dest;
-        I.PendingWhole = true;
-    }
-    I.AddChanges(Changes, PictureHeight);
+    I.Ring.Note(PictureWidth, PictureHeight, Dest, Changes);
 
-    const int Free = I.FreeBuffer();
-    if (Free == -2) return prFailed;
-    if (Free < 0) return prSkipped; // its changes stay pending
-    TBuffer& B = I.Buffers[static_cast<std::size_t>(Free)];
-    const bool Whole = I.PendingWhole || B.Whole || I.LastShown < 0;
-    if (!Whole) I.CatchUp(B);
-    I.Scaler.Scale(Pixels, Stride, PictureWidth, PictureHeight, B.Pixels, Width * 4, Width, Height,
-                   Dest, 0,
-                   Whole ? TPictureChanges{} : TPictureChanges{I.Pending.data(), I.ChunkWidth});
-    std::fill(B.Stale.begin(), B.Stale.end(), TSpan{});
-    B.Whole = false;
-    std::fill(I.Pending.begin(), I.Pending.end(), 0);
-    I.PendingWhole = false;
-    const std::span<const TRect> Written = I.Scaler.Written();
-    if (Written.empty()) return prShown; // it already shows this picture
-    // Every other buffer now lags behind where this one was written.
-    for (int N = 0; N < I.Made; ++N) {
-        if (N == Free) continue;
-        TBuffer& Other = I.Buffers[static_cast<std::size_t>(N)];
-        for (const TRect& R : Written)
-            for (int Band = R.Top / BandRows; Band <= (R.Bottom - 1) / BandRows; ++Band)
-                Other.Stale[static_cast<std::size_t>(Band)].Add(R.Left, R.Right);
+    const int Free = I.Ring.Next();
+    if (Free == TBufferRing::AllBusy) return prSkipped; // its changes stay pending
+    if (Free == I.Ring.Count()) {
+        TBuffer& New = I.Buffers[static_cast<std::size_t>(Free)];
+        if (!I.MakeBuffer(New)) return Free == 0 ? prFailed : prSkipped;
+        I.Ring.Add(New.Pixels);
     }
-    wl_surface_attach(I.Surface, B.Buffer, 0, 0);
+    const std::span<const TRect> Written = I.Ring.Write(Free, Pixels, Stride);
+    if (Written.empty()) return prShown; // it already shows this picture
+    wl_surface_attach(I.Surface, I.Buffers[static_cast<std::size_t>(Free)].Buffer, 0, 0);
     for (const TRect& R : Written)
         I.Damage(R);
     wl_surface_commit(I.Surface);
-    B.Busy = true;
-    I.LastShown = Free;
     if (wl_display_flush(I.Display) < 0 && errno != EAGAIN) I.Broken = true;
     return I.Broken ? prFailed : prShown;
 }

@@ -10,7 +10,8 @@
 // is not shown and its changes go with the next. A buffer written again is
 // first brought up to the last picture shown (the bands shown since it was)
 // and then gets the changes since: what it is compared with is what the
-// compositor shows. Its own objects live on an event queue of their own, so
+// compositor shows. That bookkeeping is TBufferRing's (BufferRing.h); here
+// are the compositor's objects. They live on an event queue of their own, so
 // SDL's reading of the display never runs their handlers, and nothing here
 // waits for the compositor.
 #pragma once

@@ -627,6 +627,8 @@ mergeInto(LibraryManager.library, {
       if (down(0) || down(1)) bits |= 16;
       if (down(9)) bits |= 32;
     }
+    var tap = window['gorvaldPadTap']; // a test's look at what the game reads
+    if (tap) tap(bits);
     return bits;
   },
 

@@ -1,13 +1,14 @@
 #include "platform/Window.h"
 
 #include "platform/win32/Dpi.h"
+#include "platform/win32/Pads.h"
 #include "platform/win32/ResourceIds.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mmsystem.h>
-#include <xinput.h>
+#include <optional>
 
 namespace {
 
@@ -50,22 +51,6 @@ unsigned ModifierBit(int VirtualKey, bool Held) {
     default:
         return 0;
     }
-}
-
-// XInput, found at run time: a system without it simply has no pads.
-using TXInputGetState = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
-
-HMODULE LoadXInput(TXInputGetState& GetState) {
-    GetState = nullptr;
-    for (const wchar_t* Name : {L"xinput1_4.dll", L"xinput9_1_0.dll"}) {
-        HMODULE Library = LoadLibraryW(Name);
-        if (!Library) continue;
-        GetState = reinterpret_cast<TXInputGetState>(
-            reinterpret_cast<void*>(GetProcAddress(Library, "XInputGetState")));
-        if (GetState) return Library;
-        FreeLibrary(Library);
-    }
-    return nullptr;
 }
 
 // The monitor the window is on, or the nearest to it.
@@ -128,12 +113,7 @@ struct TWindow::TImpl {
     int UndoesLeft = 0;
     bool ModeCheckPosted = false;
 
-    HMODULE XInput = nullptr;
-    TXInputGetState XInputGetState = nullptr;
-    // A slot without a pad is asked again only now and then: the question is
-    // slow on some systems, and a frame must not wait for it.
-    mutable bool PadConnected[XUSER_MAX_COUNT] = {};
-    mutable ULONGLONG PadRetryAt[XUSER_MAX_COUNT] = {};
+    std::optional<TXInputPads> Pads;
 
     void Push(TWindowEvent Event, unsigned Modifiers = 0) {
         // A repeated paint or resize says nothing new: one is enough.
@@ -229,10 +209,12 @@ struct TWindow::TImpl {
             SetWindowPos(Window, HWND_TOP, Screen.left, Screen.top, Screen.right - Screen.left,
                          Screen.bottom - Screen.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
         } else {
-            SetWindowPlacement(Window, &SavedPlacement);
+            // The frame first: placed before it, a window that was maximised
+            // keeps the maximised corner as its place when restored.
             SetWindowPos(Window, nullptr, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER |
                              SWP_FRAMECHANGED);
+            SetWindowPlacement(Window, &SavedPlacement);
         }
     }
 
@@ -443,7 +425,7 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
         return;
     }
     I.Window = Window;
-    if (AOptions.GamePads) I.XInput = LoadXInput(I.XInputGetState);
+    if (AOptions.GamePads) I.Pads.emplace();
     ShowWindow(Window, SW_SHOWNORMAL);
     SetForegroundWindow(Window);
     UpdateWindow(Window);
@@ -462,7 +444,6 @@ TWindow::~TWindow() {
     }
     if (I.ScreenDc) DeleteDC(I.ScreenDc);
     if (I.Icon) DestroyIcon(I.Icon);
-    if (I.XInput) FreeLibrary(I.XInput);
     if (I.TimerRaised) timeEndPeriod(1);
 }
 
@@ -606,27 +587,8 @@ bool TWindow::KeyDown(int VirtualKey) const {
 
 TPadState TWindow::PadState() const {
     const TImpl& I = *FImpl;
-    TPadState Pad;
-    if (!I.XInputGetState || !HasFocus()) return Pad;
-    const ULONGLONG Now = GetTickCount64();
-    for (DWORD Slot = 0; Slot < XUSER_MAX_COUNT; ++Slot) {
-        if (!I.PadConnected[Slot] && Now < I.PadRetryAt[Slot]) continue;
-        XINPUT_STATE State{};
-        I.PadConnected[Slot] = I.XInputGetState(Slot, &State) == ERROR_SUCCESS;
-        if (!I.PadConnected[Slot]) {
-            I.PadRetryAt[Slot] = Now + 1000;
-            continue;
-        }
-        const XINPUT_GAMEPAD& G = State.Gamepad;
-        Pad.Left |= (G.wButtons & XINPUT_GAMEPAD_DPAD_LEFT) || StickDirection(G.sThumbLX) < 0;
-        Pad.Right |= (G.wButtons & XINPUT_GAMEPAD_DPAD_RIGHT) || StickDirection(G.sThumbLX) > 0;
-        Pad.Up |= (G.wButtons & XINPUT_GAMEPAD_DPAD_UP) ||
-                  StickDirection(G.sThumbLY) > 0; // up is positive
-        Pad.Down |= (G.wButtons & XINPUT_GAMEPAD_DPAD_DOWN) || StickDirection(G.sThumbLY) < 0;
-        Pad.Jump |= (G.wButtons & (XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_B)) != 0;
-        Pad.Start |= (G.wButtons & XINPUT_GAMEPAD_START) != 0;
-    }
-    return Pad;
+    if (!I.Pads || !HasFocus()) return {};
+    return I.Pads->State(GetTickCount64());
 }
 
 void TWindow::SetFullscreen(bool On) {
@@ -646,15 +608,18 @@ void TWindow::SetFullscreen(bool On) {
         I.SavedStyle = GetWindowLongPtrW(I.Window, GWL_STYLE);
         I.SavedExStyle = GetWindowLongPtrW(I.Window, GWL_EXSTYLE);
         I.Fullscreen = true;
-        // A borderless popup over the whole monitor at its own resolution.
-        SetWindowLongPtrW(I.Window, GWL_STYLE, (I.SavedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+        // A borderless popup over the whole monitor at its own resolution;
+        // not maximised, or the system keeps it at its restored size.
+        SetWindowLongPtrW(I.Window, GWL_STYLE,
+                          (I.SavedStyle & ~(WS_OVERLAPPEDWINDOW | WS_MAXIMIZE)) | WS_POPUP);
         SetWindowLongPtrW(I.Window, GWL_EXSTYLE,
                           I.SavedExStyle & ~(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE));
         I.ApplyMode();
         if (I.InClientArea()) SetCursor(nullptr);
     } else {
         I.Fullscreen = false;
-        SetWindowLongPtrW(I.Window, GWL_STYLE, I.SavedStyle);
+        SetWindowLongPtrW(I.Window, GWL_STYLE,
+                          I.SavedStyle & ~WS_MAXIMIZE); // the placement maximises
         SetWindowLongPtrW(I.Window, GWL_EXSTYLE, I.SavedExStyle);
         I.ApplyMode();
         if (I.InClientArea()) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));

@@ -175,6 +175,24 @@ TEST(Window, OnlyRendererNamesOfSoftwareRasterisersTakeThePictureOffTheTexturePa
         EXPECT_EQ(NamesSoftwareRasteriser(N.Name), N.Software) << N.Name;
 }
 
+// The window surface takes 32-bit xRGB, or ARGB (a 32-bit visual, as under
+// a compositing window manager) with the alpha made opaque; the scaler
+// writes no other layout, so any other leaves the surface path.
+TEST(Window, OnlyThe32BitXrgbAndArgbSurfacesAreWrittenDirectly) {
+    struct TFormat {
+        Uint32 Format;
+        bool Usable;
+    };
+    const TFormat Formats[] = {
+        {SDL_PIXELFORMAT_RGB888, true},    {SDL_PIXELFORMAT_ARGB8888, true},
+        {SDL_PIXELFORMAT_BGR888, false},   {SDL_PIXELFORMAT_ABGR8888, false},
+        {SDL_PIXELFORMAT_RGBA8888, false}, {SDL_PIXELFORMAT_RGB565, false},
+        {SDL_PIXELFORMAT_RGB24, false},    {SDL_PIXELFORMAT_UNKNOWN, false},
+    };
+    for (const TFormat& F : Formats)
+        EXPECT_EQ(SurfaceFormatUsable(F.Format), F.Usable) << SDL_GetPixelFormatName(F.Format);
+}
+
 TEST(Window, ASideStretchedBeyondTheLimitIsShrunkBackAndNothingIsShownMeanwhile) {
     // Without a window manager nothing holds the window to its maximum size.
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -5,7 +5,10 @@
 
 #include "platform/win32/Win32.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <mmsystem.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -298,6 +301,86 @@ TEST(Win32Window, WhileTheBorderIsDraggedItPresentsAtOnceAndRunsFrames) {
     EXPECT_EQ(Window.RunningHandler(), nullptr);
 }
 
+// A drag in which the mouse never rests: size changes come one after another
+// and the system's loop never gets to its timer. The frames must come with
+// the size changes then, one each time a frame is due (every
+// USER_TIMER_MINIMUM, 10 ms), counted over 200 ms of size messages.
+class TFloodHandler final : public TWindowHandler {
+public:
+    TFloodHandler(TWindow& AWindow, HWND AHandle) : FWindow(AWindow), FHandle(AHandle) {}
+
+    static constexpr DWORD Slot = USER_TIMER_MINIMUM; // ms
+    static constexpr int SlotsWanted = 20;            // 200 ms
+    int Frames = 0, Messages = 0;
+    int SlotsWithMessages = 0; // 10 ms slots of the drag in which a size message came
+    DWORD DragMs = 0;
+
+    void Idle(bool& Done) override {
+        Done = false;
+        if (FInDrag) {
+            ++Frames;
+            Show();
+            return;
+        }
+        FInDrag = true;
+        Flood();
+        FClosing = true;
+    }
+    void Paint() override { Show(); }
+    void Resize() override { Show(); }
+    bool Closed() const override { return FClosing; }
+
+private:
+    TWindow& FWindow;
+    HWND FHandle;
+    bool FInDrag = false, FClosing = false;
+    std::vector<std::uint32_t> FPixels = std::vector<std::uint32_t>(64 * 48, 0x33CC66);
+
+    void Show() {
+        const TSize Size = FWindow.OutputSize();
+        FWindow.Present(FPixels.data(), 64 * 4, 64, 48, {0, 0, Size.Width, Size.Height}, {});
+    }
+
+    void Flood() {
+        SendMessageW(FHandle, WM_ENTERSIZEMOVE, 0, 0);
+        const DWORD Start = timeGetTime();
+        DWORD LastSlot = ~0u;
+        // Until size messages have come in 20 slots (a busy machine may skip
+        // some), for 10 s at the most.
+        while (SlotsWithMessages < SlotsWanted && timeGetTime() - Start < 10000) {
+            const int Step = Messages++ % 40;
+            SetWindowPos(FHandle, nullptr, 0, 0, 400 + Step, 300 + Step,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const DWORD At = (timeGetTime() - Start) / Slot;
+            if (At != LastSlot) {
+                LastSlot = At;
+                ++SlotsWithMessages;
+            }
+        }
+        DragMs = timeGetTime() - Start;
+        SendMessageW(FHandle, WM_EXITSIZEMOVE, 0, 0);
+    }
+};
+
+TEST(Win32Window, WhileTheMouseKeepsDraggingFramesComeWithTheSizeChanges) {
+    TWindow Window(Options("Flooded", 320, 240));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Flooded");
+    ASSERT_NE(Handle, nullptr);
+    TFloodHandler Handler(Window, Handle);
+    RunEventLoop(Window, Handler);
+    ASSERT_EQ(Handler.SlotsWithMessages, TFloodHandler::SlotsWanted)
+        << "size messages in only " << Handler.SlotsWithMessages << " slots in 10 s";
+    // A frame is due in each slot that saw a size message: allow for the
+    // slots a frame straddles, and no more than one frame a slot.
+    EXPECT_GE(Handler.Frames, TFloodHandler::SlotsWanted / 2)
+        << Handler.Messages << " size messages in " << Handler.DragMs << " ms";
+    EXPECT_LE(static_cast<DWORD>(Handler.Frames), Handler.DragMs / TFloodHandler::Slot + 1)
+        << Handler.Messages << " size messages in " << Handler.DragMs << " ms";
+    std::printf("%d frames with %d size messages in %lu ms of a drag\n", Handler.Frames,
+                Handler.Messages, static_cast<unsigned long>(Handler.DragMs));
+}
+
 void SendKey(WORD Key, bool Down) {
     INPUT Input{};
     Input.type = INPUT_KEYBOARD;
@@ -355,3 +438,137 @@ TEST(Win32Window, FullscreenCoversTheMonitorAndGivesTheOldPlaceBack) {
 }
 
 } // namespace
+
+namespace {
+
+RECT WindowRectOf(HWND Window) {
+    RECT Rect{};
+    GetWindowRect(Window, &Rect);
+    return Rect;
+}
+
+RECT MonitorRectOf(HWND Window) {
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof Monitor;
+    GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Monitor);
+    return Monitor.rcMonitor;
+}
+
+std::string Describe(const RECT& R) {
+    return std::to_string(R.left) + ", " + std::to_string(R.top) + " to " +
+           std::to_string(R.right) + ", " + std::to_string(R.bottom);
+}
+
+// The window manager answering a request after the window has moved on: the
+// window gets the other mode's place and size, as if from outside.
+void LateAnswer(TWindow& Window, HWND Handle, const RECT& Rect) {
+    SetWindowPos(Handle, nullptr, Rect.left, Rect.top, Rect.right - Rect.left,
+                 Rect.bottom - Rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Drain(Window);
+}
+
+struct TLateCase {
+    int Answers;
+    bool Undone; // the window back in its mode after the answers
+};
+
+// Four late answers after a toggle are undone; a manager that answers a
+// fifth time wins.
+constexpr TLateCase LateCases[] = {{1, true}, {2, true}, {3, true}, {4, true}, {5, false}};
+
+} // namespace
+
+TEST(Win32Window, UndoesFourLateAnswersOfTheWindowManagerAfterEachToggle) {
+    TWindow Window(Options("Late answers", 640, 480));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Late answers");
+    ASSERT_NE(Handle, nullptr);
+    Drain(Window);
+    const RECT Windowed = WindowRectOf(Handle);
+    const RECT Screen = MonitorRectOf(Handle);
+    ASSERT_LT(Windowed.right - Windowed.left, Screen.right - Screen.left);
+    const auto ExpectAt = [&](const RECT& Expected, const char* What) {
+        const RECT Seen = WindowRectOf(Handle);
+        EXPECT_TRUE(EqualRect(&Seen, &Expected))
+            << What << ": at " << Describe(Seen) << ", not " << Describe(Expected);
+    };
+
+    for (const TLateCase& Case : LateCases) {
+        SCOPED_TRACE(testing::Message() << Case.Answers << " late answers");
+        // Gone fullscreen, the window is given its windowed size again.
+        Window.SetFullscreen(true);
+        Drain(Window);
+        ExpectAt(Screen, "fullscreen");
+        for (int I = 0; I < Case.Answers; ++I)
+            LateAnswer(Window, Handle, Windowed);
+        ExpectAt(Case.Undone ? Screen : Windowed, "fullscreen after the answers");
+        EXPECT_TRUE(Window.IsFullscreen());
+        Window.SetFullscreen(false);
+        Drain(Window);
+        ExpectAt(Windowed, "windowed again");
+
+        // Back in a window, it is given the fullscreen size again.
+        Window.SetFullscreen(true);
+        Drain(Window);
+        Window.SetFullscreen(false);
+        Drain(Window);
+        for (int I = 0; I < Case.Answers; ++I)
+            LateAnswer(Window, Handle, Screen);
+        ExpectAt(Case.Undone ? Windowed : Screen, "windowed after the answers");
+        EXPECT_FALSE(Window.IsFullscreen());
+        // A window left covering the monitor by the answers has no place of
+        // its own to come back to: the one it had before still is.
+        Window.SetFullscreen(true);
+        Drain(Window);
+        ExpectAt(Screen, "fullscreen once more");
+        Window.SetFullscreen(false);
+        Drain(Window);
+        ExpectAt(Windowed, "windowed once more");
+    }
+}
+
+TEST(Win32Window, AMaximisedWindowGoesFullscreenAndUndoesLateAnswersToo) {
+    TWindow Window(Options("Maximised", 640, 480));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Maximised");
+    ASSERT_NE(Handle, nullptr);
+    Drain(Window);
+    const RECT Normal = WindowRectOf(Handle);
+    const RECT Screen = MonitorRectOf(Handle);
+
+    for (const TLateCase& Case : LateCases) {
+        SCOPED_TRACE(testing::Message() << Case.Answers << " late answers");
+        ShowWindow(Handle, SW_MAXIMIZE);
+        Drain(Window);
+        ASSERT_TRUE(IsZoomed(Handle));
+        const RECT Maximised = WindowRectOf(Handle);
+        // The popup covers the monitor, not the size it had before it was
+        // maximised, and the manager's answers with the maximised size are
+        // undone as a windowed size's are.
+        Window.SetFullscreen(true);
+        Drain(Window);
+        RECT Seen = WindowRectOf(Handle);
+        EXPECT_TRUE(EqualRect(&Seen, &Screen)) << "fullscreen at " << Describe(Seen);
+        for (int I = 0; I < Case.Answers; ++I)
+            LateAnswer(Window, Handle, Maximised);
+        Seen = WindowRectOf(Handle);
+        const RECT& Expected = Case.Undone ? Screen : Maximised;
+        EXPECT_TRUE(EqualRect(&Seen, &Expected))
+            << "fullscreen after the answers at " << Describe(Seen) << ", not "
+            << Describe(Expected);
+        // Back in a window, its place when restored is the one it had.
+        Window.SetFullscreen(false);
+        Drain(Window);
+        EXPECT_EQ(GetWindowLongPtrW(Handle, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+        WINDOWPLACEMENT Placement{};
+        Placement.length = sizeof Placement;
+        GetWindowPlacement(Handle, &Placement);
+        EXPECT_TRUE(EqualRect(&Placement.rcNormalPosition, &Normal))
+            << "its place when restored is " << Describe(Placement.rcNormalPosition) << ", not "
+            << Describe(Normal);
+        ShowWindow(Handle, SW_RESTORE);
+        Drain(Window);
+        Seen = WindowRectOf(Handle);
+        EXPECT_TRUE(EqualRect(&Seen, &Normal)) << "restored at " << Describe(Seen);
+    }
+}
