@@ -221,6 +221,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The title line of the splash is drawn in the system's sans-serif.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# On Wayland desktops that leave a window's title bar to the program (GNOME,
+# weston), SDL draws it through libdecor, and libdecor only with a plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackOptions.cmake)
 include(CPack)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a release build as the README says, then checks
 # it: its name and version, its dependencies (the shared libraries found by
-# dpkg-shlibdeps, and the font by hand), the files it holds, and that the
-# program unpacked from it into a scratch root starts far enough to speak.
+# dpkg-shlibdeps, and the font by hand), what it recommends, the files it
+# holds, and that the program unpacked from it into a scratch root starts
+# far enough to speak.
 # The package of a cross build (build-arm64/) is for its processor, and its
 # program starts under qemu-user. Needs lintian (scripts/deps.sh build).
 #   scripts/check-deb.sh [BUILD_DIR]     (build/ by default)
@@ -26,6 +27,9 @@ names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for need in libsdl2-2.0-0 libcairo2 libc6 libstdc++6 fonts-dejavu-core; do
     grep -qxF "$need" <<<"$names" || fail "Depends lacks $need: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = libdecor-0-plugin-1-cairo ] ||
+    fail "Recommends is \"$recommends\", not libdecor's plugin for the title bar"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 app=org.gorvald.Gorvald

@@ -31,10 +31,17 @@ play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libwaylan
 build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev
                 lintian libxtst-dev)
 # python3 (with libxtst6, which xdotool brings) floods the X server with keys;
-# sway (headless), grim and wtype run the Wayland test.
+# sway (headless), grim and wtype run the Wayland test; weston and mutter
+# (with a session bus, and libdecor's plugin for the title bar SDL draws
+# there) run it again.
 test_packages=(clang python3 xvfb xauth xdotool x11-utils imagemagick sox desktop-file-utils
-               appstream openbox sway grim wtype)
-web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs)
+               appstream openbox sway grim wtype weston mutter dbus libdecor-0-plugin-1-cairo)
+# Firefox ESR and WebKitGTK's MiniBrowser (libwebkit2gtk-4.1-0, which
+# webkit2gtk-driver brings) run the page as real windows on Xvfb under
+# openbox, typed at by xdotool, their sound recorded from PulseAudio.
+web_packages=(cmake ninja-build g++ emscripten node-acorn chromium python3 nodejs
+              firefox-esr webkit2gtk-driver xvfb xauth openbox xdotool x11-utils imagemagick
+              pulseaudio pulseaudio-utils)
 
 windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
                   xvfb xauth xdotool x11-utils imagemagick sox openbox)

@@ -67,7 +67,8 @@ stage "AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the leak ru
     cmake --workflow --preset asan
 stage "ThreadSanitizer: sound tests" cmake --workflow --preset tsan
 stage "clang++: unit tests" cmake --workflow --preset clang
-stage "web build: the page in headless Chromium" cmake --workflow --preset web
+stage "web build: the page in headless Chromium, and as windows of Chromium, Firefox ESR and WebKitGTK" \
+    cmake --workflow --preset web
 stage "Windows (mingw-w64): unit, end-to-end and package tests under Wine, then the packages" \
     cmake --workflow --preset windows
 stage "reproducible: every release artefact built twice in two folders, compared byte for byte" \

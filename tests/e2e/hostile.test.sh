@@ -6,21 +6,104 @@
 # given drive it.
 . "$(dirname "$0")/lib.sh"
 
-# 1. No display (none named, or one with no server behind it): one line on
-#    stderr and status 1 at once, not a game running where nobody sees it.
-for display in unset :97; do
-    log=$OUT/no-display-$display.log
-    status=0
-    if [ "$display" = unset ]; then
-        env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$GORVALD" 2>"$log" || status=$?
-    else
-        env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=$display timeout 20 "$GORVALD" 2>"$log" || status=$?
-    fi
-    [ "$status" -eq 1 ] || fail "with DISPLAY $display the status is $status, not 1"
-    grep -q '^gorvald: cannot open a window: ' "$log" ||
-        fail "with DISPLAY $display no 'cannot open a window' line: $(head -c 300 "$log")"
-    echo "DISPLAY $display: $(grep '^gorvald:' "$log")"
+# 1. No display the game can use: one line on stderr (the game's own, saying
+#    what it found, with nothing of the libraries' before it) and status 1,
+#    soon, not a game running where nobody sees it, nor a crash or a hang:
+#    none named; one with no server behind it; a Wayland socket that is an
+#    X server's, or takes the connection and says nothing; XDG_RUNTIME_DIR
+#    unset, where libwayland has its own words for that; too few file
+#    descriptors for the display that is there; and stderr a pipe whose
+#    reader has gone, where writing the line must not end the program by
+#    SIGPIPE. "CASE|LINE|ENVIRONMENT...": the line a regular expression
+#    (none where nobody can read it).
+X_SOCKET=/tmp/.X11-unix/X${DISPLAY#:}
+SOCKETS=$(mktemp -d) # short enough a path for a socket's name
+python3 -c '
+import os, socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(4)
+print("listening", flush=True)
+time.sleep(600)
+' "$SOCKETS/silent" >"$OUT/silent.out" &
+SILENT_PID=$!
+trap 'kill $SILENT_PID 2>/dev/null || true; rm -rf "$SOCKETS"; stop_game' EXIT
+until grep -qs listening "$OUT/silent.out"; do
+    kill -0 $SILENT_PID 2>/dev/null || fail "no silent socket"
+    sleep 0.1
 done
+no_display_cases=(
+    "no DISPLAY|no display \\(DISPLAY is unset\\)$|-u DISPLAY -u WAYLAND_DISPLAY"
+    "no server|no X server at DISPLAY :97|DISPLAY=:97 -u WAYLAND_DISPLAY"
+    "X socket as Wayland|WAYLAND_DISPLAY $X_SOCKET is no Wayland compositor|-u DISPLAY WAYLAND_DISPLAY=$X_SOCKET"
+    "X socket, Wayland asked|WAYLAND_DISPLAY $X_SOCKET is no Wayland compositor|-u DISPLAY WAYLAND_DISPLAY=$X_SOCKET SDL_VIDEODRIVER=wayland"
+    "silent socket|WAYLAND_DISPLAY $SOCKETS/silent did not answer|-u DISPLAY WAYLAND_DISPLAY=$SOCKETS/silent"
+    "no XDG_RUNTIME_DIR|no display \\(DISPLAY is unset\\)$|-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR"
+    "ulimit -n 4|out of file descriptors \\(ulimit -n is 4;|ULIMIT_N=4"
+    "stderr closed||-u DISPLAY -u WAYLAND_DISPLAY READER_GONE=1"
+)
+for case in "${no_display_cases[@]}"; do
+    IFS='|' read -r name line environment <<<"$case"
+    log=$OUT/no-display.log
+    # shellcheck disable=SC2086 # the environment is a list of words
+    status=$(python3 - "$GORVALD" "$log" $environment <<'PY'
+import os, resource, subprocess, sys
+program, log, *words = sys.argv[1:]
+env = {k: v for k, v in os.environ.items() if k != "SDL_VIDEODRIVER"}
+limit = None
+reader_gone = False
+while words:
+    word = words.pop(0)
+    if word == "-u":
+        env.pop(words.pop(0), None)
+    elif word.startswith("ULIMIT_N="):
+        limit = int(word.split("=")[1])
+    elif word == "READER_GONE=1":
+        reader_gone = True
+    else:
+        name, value = word.split("=", 1)
+        env[name] = value
+def limited():
+    if limit is not None:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+with open(log, "wb") as out:
+    if reader_gone:
+        r, w = os.pipe()
+        os.close(r)
+        stderr = w
+    else:
+        stderr = out
+    try:
+        p = subprocess.run([program], stderr=stderr, stdout=subprocess.DEVNULL, env=env,
+                           preexec_fn=limited, timeout=30)
+        status = p.returncode
+    except subprocess.TimeoutExpired:
+        status = "still running after 30 s"
+    if reader_gone:
+        os.close(w)
+# A signal shows as the shell has it: 128 + its number.
+print(128 - status if isinstance(status, int) and status < 0 else status)
+PY
+)
+    [ "$status" = 1 ] || fail "$name: the status is $status, not 1: $(head -c 300 "$log")"
+    [ -n "$line" ] || { echo "$name: status 1"; continue; } # its line went nowhere
+    [ "$(wc -l <"$log")" -eq 1 ] && grep -Eq "^gorvald: cannot open a window: .*$line" "$log" ||
+        fail "$name: stderr is not the one line saying so: $(head -c 400 "$log")"
+    echo "$name: status 1, $(cat "$log")"
+done
+kill $SILENT_PID
+rm -rf "$SOCKETS"
+trap stop_game EXIT
+
+# 1b. A Wayland socket that is no compositor, with an X server there too, and
+#     Wayland asked for: the game plays in an X window.
+start_game_logged WAYLAND_DISPLAY="$X_SOCKET" SDL_VIDEODRIVER=wayland
+wait_main_window 60
+focus_game
+wait_until 30 x11-for-wayland title_shown
+quit_with_escape 10
+expect_quiet_stderr
+echo "Wayland asked for on an X server's socket: the game played on X11"
 
 # Whether a window of the game's own 1024 x 768 main window ever showed.
 main_window_seen() {

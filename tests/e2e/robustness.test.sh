@@ -69,10 +69,9 @@ asan=$(ldd "$GORVALD" | awk '/libasan/ {print $3}')
 if [ -n "$asan" ]; then
     echo "AddressSanitizer build: leak check on"
     preload=$asan
-    # The driver of the program's own architecture: a machine with the arm64
-    # libraries for a cross build has an arm64 one beside it.
-    libc=$(ldd "$GORVALD" | awk '/libc\.so/ {print $3}')
-    dri=$(dirname "$libc")/dri/swrast_dri.so
+    # The driver of the program's own architecture: other architectures'
+    # Mesa may be installed beside it (a cross build's libraries).
+    dri=$(realpath "$(dirname "$asan")")/dri/swrast_dri.so
     [ -e "$dri" ] && preload="$preload $dri"
     sanitizer_env=("LD_PRELOAD=$preload" "ASAN_OPTIONS=detect_leaks=1"
         "LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp:print_suppressions=0")

@@ -1,26 +1,51 @@
 #!/usr/bin/env bash
-# The game on Wayland, with no X server: a compositor of its own (sway,
-# headless, drawing with the processor alone, as on a machine without a
-# graphics card), screenshots by grim, keys by wtype, windows read from
+# The game on Wayland, in the compositor named by the third argument (sway
+# by default, weston or mutter), with no X server for the game. Each runs as
+# an unprivileged user (sway refuses root): as root the test runs again as a
+# user of its own. Where the compositor is not installed, the test is skipped.
+#
+# sway: headless, drawing with the processor alone, as on a machine without
+# a graphics card; screenshots by grim, keys by wtype, windows read from
 # sway's tree. The splash, the title, a walk on 25 M, fullscreen by F11 and
 # by Alt+Enter and back each time, and Escape ending it with status 0, in few
 # threads (no OpenGL); the window surface asked for, which SDL does not have
 # on Wayland, still shows the picture; on an output of two pixels to a point
 # the window keeps its size in points; and a compositor that ends takes the
-# game with it, with one line and status 1, in play and in the splash. sway
-# refuses to run as root: as root the test runs again as an unprivileged user
-# of its own.
+# game with it, with one line and status 1, in play and in the splash.
+#
+# weston and mutter (GNOME's): each inside a virtual X server of its own,
+# as a window there (weston's X11 backend, mutter nested), with keys by
+# xdotool into that window and screenshots of it. Neither offers
+# server-side decorations, so SDL draws the title bar through libdecor.
+# The splash, the title, a game started, fullscreen by F11 and by Alt+Enter
+# and back each time (where SDL 2.26 crashed under mutter as the pointer
+# came back), and Escape ending it with status 0 and nothing on stderr (the
+# splash's teardown crashed SDL 2.26 under weston once the main window had
+# the keyboard). Under weston's headless backend, which has no seat at all,
+# the game ends at once with its one line and status 1 where SDL is older
+# than 2.30 (SDL 2.26 crashed there as its video started), and plays where
+# it is not.
 set -euo pipefail
 
-if ! command -v sway >/dev/null; then
-    echo "SKIP: sway is not installed (scripts/deps.sh test installs it)"
+COMPOSITOR=${3:-sway}
+case $COMPOSITOR in
+sway) needed=(sway grim wtype swaymsg) ;;
+weston) needed=(weston Xvfb xdotool) ;;
+mutter) needed=(mutter dbus-daemon Xvfb xdotool) ;;
+*)
+    echo "FAIL: no compositor \"$COMPOSITOR\" (sway, weston or mutter)" >&2
+    exit 1
+    ;;
+esac
+if ! command -v "${needed[0]}" >/dev/null; then
+    echo "SKIP: $COMPOSITOR is not installed (scripts/deps.sh test installs it)"
     exit 77
 fi
 
 if [ "$(id -u)" -eq 0 ]; then
     user=gorvald-e2e
     id "$user" >/dev/null 2>&1 || useradd -m "$user" 2>/dev/null || id "$user" >/dev/null ||
-        { echo "FAIL: no user $user to run sway as" >&2; exit 1; }
+        { echo "FAIL: no user $user to run $COMPOSITOR as" >&2; exit 1; }
     # The user may not reach the build tree: the program and the scripts go
     # to a folder of its own, and the screenshots come back from there.
     work=$(mktemp -d)
@@ -31,7 +56,7 @@ if [ "$(id -u)" -eq 0 ]; then
     chown -R "$user" "$work"
     status=0
     runuser -u "$user" -- env -u DISPLAY -u XAUTHORITY HOME="$(getent passwd "$user" | cut -d: -f6)" \
-        bash "$work/$(basename "$0")" "$work/gorvald" "$work/out" || status=$?
+        bash "$work/$(basename "$0")" "$work/gorvald" "$work/out" "$COMPOSITOR" || status=$?
     mkdir -p "$2"
     rm -f "$2"/*.png "$2"/*.log
     cp -r "$work/out/." "$2/"
@@ -42,7 +67,7 @@ fi
 export GORVALD_E2E_INSIDE=1 # no virtual X server: only lib.sh's helpers
 . "$(dirname "$0")/lib.sh"
 unset DISPLAY
-for tool in grim wtype swaymsg python3; do
+for tool in "${needed[@]}" python3 import convert; do
     command -v $tool >/dev/null || fail "$tool is not installed (scripts/deps.sh test installs it)"
 done
 
@@ -50,13 +75,177 @@ RUNTIME=$(mktemp -d)
 chmod 700 "$RUNTIME"
 SWAY_PID=
 HOLDER_PID=
+XVFB_PID=
+COMPOSITOR_PID=
+DBUS_PID=
 stop_all() {
     [ -z "$HOLDER_PID" ] || kill "$HOLDER_PID" 2>/dev/null || true
     stop_game
-    [ -z "$SWAY_PID" ] || { kill "$SWAY_PID" 2>/dev/null || true; wait "$SWAY_PID" 2>/dev/null || true; }
+    local pid
+    for pid in "$SWAY_PID" "$COMPOSITOR_PID" "$DBUS_PID" "$XVFB_PID"; do
+        [ -z "$pid" ] || { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+    done
     rm -rf "$RUNTIME"
 }
 trap stop_all EXIT
+
+if [ "$COMPOSITOR" != sway ]; then
+    # The player's 1024 x 768 picture shows "HIGH 12000" (in HIGH_BLUE) in a
+    # box of 170 x 26 pixels at 427,17, on every screen: where that box lies
+    # in the compositor's output places the game's window there.
+    HIGH_BOX="170x26" HIGH_LEFT=427 HIGH_TOP=17
+
+    # The compositor's own X server, which the game never sees.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$RUNTIME/display" \
+        >"$OUT/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    deadline=$((SECONDS + 20))
+    until [ -s "$RUNTIME/display" ]; do
+        running "$XVFB_PID" || fail "Xvfb ended as it started: $(tail -n 5 "$OUT/xvfb.log")"
+        [ $SECONDS -lt $deadline ] || fail "Xvfb did not start"
+        sleep 0.1
+    done
+    COMPOSITOR_DISPLAY=:$(cat "$RUNTIME/display")
+    export XDG_RUNTIME_DIR=$RUNTIME
+
+    # Starts the compositor on wayland-1, with the backend $1 (weston only).
+    start_compositor() {
+        if [ "$COMPOSITOR" = weston ]; then
+            DISPLAY=$COMPOSITOR_DISPLAY weston --backend="$1" --width=1280 --height=1024 \
+                --socket=wayland-1 >"$OUT/weston.log" 2>&1 &
+        else
+            # mutter wants a session bus of its own.
+            if [ -z "$DBUS_PID" ]; then
+                dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+                    3>"$RUNTIME/bus" 4>"$RUNTIME/bus.pid"
+                DBUS_PID=$(cat "$RUNTIME/bus.pid")
+                DBUS_SESSION_BUS_ADDRESS=$(cat "$RUNTIME/bus")
+                export DBUS_SESSION_BUS_ADDRESS
+            fi
+            DISPLAY=$COMPOSITOR_DISPLAY MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 mutter --nested \
+                --wayland --no-x11 --wayland-display wayland-1 >"$OUT/mutter.log" 2>&1 &
+        fi
+        COMPOSITOR_PID=$!
+        local deadline=$((SECONDS + 30))
+        until [ -S "$RUNTIME/wayland-1" ]; do
+            running "$COMPOSITOR_PID" ||
+                fail "$COMPOSITOR ended as it started: $(tail -n 5 "$OUT/$COMPOSITOR.log")"
+            [ $SECONDS -lt $deadline ] || fail "$COMPOSITOR did not start"
+            sleep 0.1
+        done
+        export WAYLAND_DISPLAY=wayland-1
+    }
+    stop_compositor() {
+        kill "$COMPOSITOR_PID" 2>/dev/null || true
+        wait "$COMPOSITOR_PID" 2>/dev/null || true
+        COMPOSITOR_PID=
+        rm -f "$RUNTIME/wayland-1" "$RUNTIME/wayland-1.lock"
+    }
+    x() { DISPLAY=$COMPOSITOR_DISPLAY "$@"; }
+
+    # Screenshots of the compositor's output, or of the game's window in it
+    # once WINDOW_AT ("X Y") says where it lies.
+    WINDOW_AT=
+    shot() {
+        x import -window root "$OUT/$1.png"
+        [ -n "$WINDOW_AT" ] || return 0
+        convert "$OUT/$1.png" -crop "1024x768+${WINDOW_AT% *}+${WINDOW_AT#* }" +repage "$OUT/$1.png"
+    }
+    # True when picture $1, of the whole output, shows the game's window at
+    # its own size; WINDOW_AT is then where it lies.
+    window_found() {
+        local box
+        box=$(convert "$1" -fill black +opaque "rgb(${HIGH_BLUE// /,})" -format '%@' info: 2>/dev/null)
+        case "$box" in "$HIGH_BOX"+*) ;; *) return 1 ;; esac
+        WINDOW_AT=$(awk -F'[x+]' -v l=$HIGH_LEFT -v t=$HIGH_TOP '{print $3 - l, $4 - t}' <<<"$box")
+    }
+    fullscreen_shown() {
+        [ "$(count_lit "$1" 1280 30 0 0)" -eq 0 ] && [ "$(count_lit "$1" 1280 30 0 994)" -eq 0 ] &&
+            [ "$(count_colour "$1" 1280 880 0 112 $GIRDER_RED)" -gt 4500 ]
+    }
+    # The pointer on the middle of the game's window, where SDL moves it
+    # itself as fullscreen changes.
+    point_at_window() { x xdotool mousemove $((${WINDOW_AT% *} + 512)) $((${WINDOW_AT#* } + 384)); }
+    # Presses key $1 (with the modifier $2, or -) for a moment, shorter than
+    # the X server's key repeat, then waits for the check "$4 ..." on shot
+    # $3 of the whole output.
+    key_until() {
+        local key=$1 modifier=$2 name=$3
+        shift 3
+        WINDOW_AT=
+        [ "$modifier" = - ] || x xdotool keydown "$modifier"
+        x xdotool keydown "$key" sleep 0.3 keyup "$key"
+        [ "$modifier" = - ] || x xdotool keyup "$modifier"
+        wait_until 30 "$name" "$@"
+    }
+
+    if [ "$COMPOSITOR" = weston ]; then
+        # No seat at all. SDL before 2.30 cannot start there: the game's one
+        # line, at once, and no crash. A later SDL can: the main window is
+        # made (as the protocol log says), and SIGTERM ends the game.
+        start_compositor headless-backend.so
+        sdl=$(pkg-config --modversion sdl2)
+        status=0
+        if [ "$(printf '%s\n' 2.30.0 "$sdl" | sort -V | head -n 1)" != 2.30.0 ]; then
+            timeout 60 "$GORVALD" 2>"$OUT/headless.log" || status=$?
+            [ "$status" -eq 1 ] || fail "under weston's headless backend the status is $status, not 1"
+            [ "$(wc -l <"$OUT/headless.log")" -eq 1 ] &&
+                grep -q '^gorvald: cannot open a window: ' "$OUT/headless.log" ||
+                fail "under weston's headless backend stderr is not one line: $(head -c 300 "$OUT/headless.log")"
+            echo "weston headless, SDL $sdl: status 1, $(cat "$OUT/headless.log")"
+        else
+            start_game_logged WAYLAND_DEBUG=client
+            deadline=$((SECONDS + 60))
+            until grep -q 'set_title("Gorvald")' "$GAME_LOG"; do
+                running "$GAME_PID" || fail "under weston's headless backend the game ended"
+                [ $SECONDS -lt $deadline ] || fail "no main window under weston's headless backend"
+                sleep 0.2
+            done
+            kill -TERM "$GAME_PID"
+            expect_clean_exit 20
+            GAME_LOG=
+            echo "weston headless, SDL $sdl: the main window made, SIGTERM ended the game"
+        fi
+        stop_compositor
+        start_compositor x11-backend.so
+    else
+        start_compositor
+    fi
+    export SDL_VIDEODRIVER=wayland
+    # The splash is up 3 s, less than a busy machine may take between two
+    # screenshots: the protocol's own record says it came, at its size, as a
+    # buffer of the game's own, before the main window's.
+    start_game_logged WAYLAND_DEBUG=client
+    KNOWN_STDERR_NOISE+=('^\[ *[0-9]+\.[0-9]+\] ')
+    wait_until 60 title-output window_found
+    # (libwayland 1.23 names objects wl_buffer#N, 1.21 wl_buffer@N.)
+    buffers=$(sed -n 's/.*-> wl_shm_pool[@#][0-9]*\.create_buffer(new id wl_buffer[@#][0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\),.*/\1x\2/p' "$GAME_LOG" | uniq | tr '\n' ' ')
+    case "$buffers" in
+    *"960x540 "*"1024x768 "*) ;; # between them the decorations' own
+    *) fail "the buffers made were not the splash's, then the main window's: $buffers" ;;
+    esac
+    wait_until 20 title title_shown
+    threads=$(awk '/^Threads/ {print $2}' "/proc/$GAME_PID/status")
+    [ "$threads" -le 4 ] || fail "$threads threads: the game took OpenGL"
+    echo "$COMPOSITOR: the splash, then the title in a window at ${WINDOW_AT/ /,}, $threads threads"
+    point_at_window
+    x xdotool keydown Return sleep 0.3 keyup Return
+    wait_until 20 intro intro_shown
+    wait_until 20 play play_shown
+    key_until F11 - fullscreen fullscreen_shown
+    key_until F11 - windowed-output window_found
+    wait_until 20 windowed play_shown
+    point_at_window
+    key_until Return alt alt-fullscreen fullscreen_shown
+    key_until Return alt alt-windowed-output window_found
+    wait_until 20 alt-windowed play_shown
+    echo "$COMPOSITOR: fullscreen by F11 and by Alt+Enter, and back each time"
+    x xdotool keydown Escape sleep 0.3 keyup Escape
+    expect_clean_exit 20
+    expect_quiet_stderr
+    echo "PASS"
+    exit 0
+fi
 
 # The compositor: one 1280 x 1024 output, no borders, every window floating
 # at the size it asks for (sway would tile it to the whole output).
@@ -297,17 +486,17 @@ quit_with_escape
 # "SURFACE WIDTH SCALE" for each buffer of the game's own attached: the
 # buffer's width in pixels, the surface's scale as last set.
 attached=$(awk '
-    /-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@/ {
-        match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+    /-> wl_shm_pool[@#][0-9]+\.create_buffer\(new id wl_buffer[@#]/ {
+        match($0, /wl_buffer[@#][0-9]+/); id = substr($0, RSTART, RLENGTH)
         split(substr($0, index($0, "(") + 1), a, ", "); width[id] = a[3]
     }
-    /-> wl_surface@[0-9]+\.set_buffer_scale\(/ {
-        match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
+    /-> wl_surface[@#][0-9]+\.set_buffer_scale\(/ {
+        match($0, /wl_surface[@#][0-9]+/); s = substr($0, RSTART, RLENGTH)
         match($0, /\([0-9]+\)/); scale[s] = substr($0, RSTART + 1, RLENGTH - 2)
     }
-    /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
-        match($0, /wl_surface@[0-9]+/); s = substr($0, RSTART, RLENGTH)
-        match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+    /-> wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ {
+        match($0, /wl_surface[@#][0-9]+/); s = substr($0, RSTART, RLENGTH)
+        match($0, /wl_buffer[@#][0-9]+/); id = substr($0, RSTART, RLENGTH)
         if (id in width) print s, width[id], (s in scale) ? scale[s] : 1
     }' "$GAME_LOG")
 [ -n "$attached" ] || fail "no buffer of the game's own attached"

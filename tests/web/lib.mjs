@@ -50,6 +50,11 @@ export async function browser(extraArgs = []) {
   return instance;
 }
 
+// Something more to stop with everything else (a server of the test's own).
+export function onStop(stop) {
+  running.push(stop);
+}
+
 export async function stopAll() {
   while (running.length) {
     try {

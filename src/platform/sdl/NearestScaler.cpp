@@ -23,6 +23,24 @@ void CentreSamples(std::vector<int>& Table, int Size, int Count) {
             (2 * static_cast<std::int64_t>(I) + 1) * Size / (2 * static_cast<std::int64_t>(Count)));
 }
 
+// A source pixel as the target holds it.
+inline std::uint32_t Converted(std::uint32_t Pixel, std::uint32_t Opaque, std::uint32_t*) {
+    return Pixel | Opaque;
+}
+inline std::uint16_t Converted(std::uint32_t Pixel, std::uint32_t, std::uint16_t*) {
+    return static_cast<std::uint16_t>(((Pixel >> 8) & 0xF800) | ((Pixel >> 5) & 0x07E0) |
+                                      ((Pixel >> 3) & 0x001F));
+}
+
+// 8 bits to 10 by repeating the top two: 0 stays 0, 255 becomes 1023.
+inline std::uint32_t TenBits(std::uint32_t Byte) {
+    return Byte << 2 | Byte >> 6;
+}
+inline TPixel30 Converted(std::uint32_t Pixel, std::uint32_t, TPixel30*) {
+    return {TenBits(Pixel >> 16 & 0xFF) << 20 | TenBits(Pixel >> 8 & 0xFF) << 10 |
+            TenBits(Pixel & 0xFF)};
+}
+
 } // namespace
 
 void TNearestScaler::MakeTables(int SourceWidth, int SourceHeight, int DestWidth, int DestHeight) {
@@ -44,26 +62,51 @@ void TNearestScaler::MakeTables(int SourceWidth, int SourceHeight, int DestWidth
     FDestHeight = DestHeight;
 }
 
-void TNearestScaler::ShowSpan(std::uint32_t* Row, const std::uint32_t* From, int Left, int Right,
+template <typename TPixel>
+void TNearestScaler::ShowSpan(TPixel* Row, const std::uint32_t* From, int Left, int Right,
                               int DestLeft, bool Straight, std::uint32_t Opaque) const {
     if (Straight) { // at a scale of 1 across, a straight copy
         std::memcpy(Row + Left, From + (Left - DestLeft),
-                    static_cast<std::size_t>(Right - Left) * sizeof(std::uint32_t));
+                    static_cast<std::size_t>(Right - Left) * sizeof(TPixel));
         return;
     }
     const int* Column = FColumns.data() + (Left - DestLeft);
     for (int X = Left; X < Right; ++X)
-        Row[X] = From[Column[X - Left]] | Opaque;
+        Row[X] = Converted(From[Column[X - Left]], Opaque, Row);
 }
 
 void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth,
                            int SourceHeight, std::uint32_t* Target, int TargetStride,
                            int TargetWidth, int TargetHeight, const TRect& Dest,
                            std::uint32_t Opaque, const TPictureChanges& Changes) {
+    ScaleInto(Source, SourceStride, SourceWidth, SourceHeight, Target, TargetStride, TargetWidth,
+              TargetHeight, Dest, Opaque, Changes);
+}
+
+void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth,
+                           int SourceHeight, std::uint16_t* Target, int TargetStride,
+                           int TargetWidth, int TargetHeight, const TRect& Dest,
+                           const TPictureChanges& Changes) {
+    ScaleInto(Source, SourceStride, SourceWidth, SourceHeight, Target, TargetStride, TargetWidth,
+              TargetHeight, Dest, 0, Changes);
+}
+
+void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth,
+                           int SourceHeight, TPixel30* Target, int TargetStride, int TargetWidth,
+                           int TargetHeight, const TRect& Dest, const TPictureChanges& Changes) {
+    ScaleInto(Source, SourceStride, SourceWidth, SourceHeight, Target, TargetStride, TargetWidth,
+              TargetHeight, Dest, 0, Changes);
+}
+
+template <typename TPixel>
+void TNearestScaler::ScaleInto(const std::uint32_t* Source, int SourceStride, int SourceWidth,
+                               int SourceHeight, TPixel* Target, int TargetStride, int TargetWidth,
+                               int TargetHeight, const TRect& Dest, std::uint32_t Opaque,
+                               const TPictureChanges& Changes) {
     FWritten.clear();
     if (!Target || TargetWidth <= 0 || TargetHeight <= 0) return;
     FWritten.reserve(MostWritten(TargetHeight)); // once for each size
-    const std::uint32_t Black = Opaque;
+    const TPixel Black = Converted(0, Opaque, Target);
 
     // The part of the rectangle inside the target; none when there is no picture.
     TRect Inside;
@@ -73,7 +116,9 @@ void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int So
                   std::min(Dest.Bottom, TargetHeight)};
         if (Inside.Width() <= 0 || Inside.Height() <= 0) Inside = {};
     }
-    const bool Straight = Dest.Width() == SourceWidth && Opaque == 0;
+    // Only a target of the source's own pixels takes them as they are.
+    const bool Straight =
+        Dest.Width() == SourceWidth && Opaque == 0 && std::is_same_v<TPixel, std::uint32_t>;
     if (Changes.Rows && Changes.ChunkWidth > 0 && Inside.Width() > 0 &&
         SourceWidth <= 64 * static_cast<std::int64_t>(Changes.ChunkWidth)) {
         ScaleChanges(Source, SourceStride, SourceWidth, Target, TargetStride, Dest, Inside,
@@ -81,11 +126,11 @@ void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int So
         return;
     }
 
-    const std::size_t RowBytes = static_cast<std::size_t>(TargetWidth) * sizeof(std::uint32_t);
+    const std::size_t RowBytes = static_cast<std::size_t>(TargetWidth) * sizeof(TPixel);
     int LastSourceRow = -1;
-    const std::uint32_t* LastRow = nullptr;
+    const TPixel* LastRow = nullptr;
     for (int Y = 0; Y < TargetHeight; ++Y) {
-        std::uint32_t* Row = RowAt(Target, TargetStride, Y);
+        TPixel* Row = RowAt(Target, TargetStride, Y);
         if (Y < Inside.Top || Y >= Inside.Bottom) {
             std::fill(Row, Row + TargetWidth, Black);
             LastSourceRow = -1;
@@ -106,8 +151,9 @@ void TNearestScaler::Scale(const std::uint32_t* Source, int SourceStride, int So
     FWritten.push_back({0, 0, TargetWidth, TargetHeight});
 }
 
+template <typename TPixel>
 void TNearestScaler::ScaleChanges(const std::uint32_t* Source, int SourceStride, int SourceWidth,
-                                  std::uint32_t* Target, int TargetStride, const TRect& Dest,
+                                  TPixel* Target, int TargetStride, const TRect& Dest,
                                   const TRect& Inside, bool Straight, std::uint32_t Opaque,
                                   const TPictureChanges& Changes) {
     // The first column of the rectangle showing source column S or beyond.
@@ -121,7 +167,7 @@ void TNearestScaler::ScaleChanges(const std::uint32_t* Source, int SourceStride,
         const int SourceRow = FRows[static_cast<std::size_t>(Y - Dest.Top)];
         const std::uint64_t Word = Changes.Rows[SourceRow];
         if (!Word) continue;
-        std::uint32_t* Row = RowAt(Target, TargetStride, Y);
+        TPixel* Row = RowAt(Target, TargetStride, Y);
         const std::uint32_t* From = RowAt(Source, SourceStride, SourceRow);
         int RowLeft = Inside.Right, RowRight = Inside.Left;
         ForEachRun(Word, [&](int First, int End) {
@@ -132,7 +178,7 @@ void TNearestScaler::ScaleChanges(const std::uint32_t* Source, int SourceStride,
             // a span drawn again the same (most of a stage) stays as it is.
             if (Straight &&
                 std::memcmp(Row + Left, From + (Left - Dest.Left),
-                            static_cast<std::size_t>(Right - Left) * sizeof(std::uint32_t)) == 0)
+                            static_cast<std::size_t>(Right - Left) * sizeof(TPixel)) == 0)
                 return;
             ShowSpan(Row, From, Left, Right, Dest.Left, Straight, Opaque);
             RowLeft = std::min(RowLeft, Left);

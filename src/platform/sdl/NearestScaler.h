@@ -9,6 +9,10 @@
 // never blended. The column and row tables are made again only when a size
 // changes, so a frame allocates nothing.
 //
+// The target holds 32-bit xRGB (as the source), 16-bit RGB 5-6-5 (an X
+// display of depth 16), each channel then keeping its top bits, or 10 bits
+// a channel in 32 (depth 30), each 8-bit value v becoming v x 4 + v / 64.
+//
 // Given the source's changes since the last picture scaled into the same
 // target and rectangle, only the target pixels showing changed source pixels
 // are written (at a scale of 1, only those that differ), and Written tells
@@ -22,6 +26,12 @@
 #include <span>
 #include <vector>
 
+// A pixel of an X display of depth 30: red, green and blue of 10 bits each
+// in the low 30 bits of a 32-bit word.
+struct TPixel30 {
+    std::uint32_t Bits;
+};
+
 class TNearestScaler {
 public:
     // Source: SourceWidth x SourceHeight pixels, SourceStride bytes per row.
@@ -32,6 +42,14 @@ public:
     void Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth, int SourceHeight,
                std::uint32_t* Target, int TargetStride, int TargetWidth, int TargetHeight,
                const TRect& Dest, std::uint32_t Opaque = 0, const TPictureChanges& Changes = {});
+    // Into RGB 5-6-5.
+    void Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth, int SourceHeight,
+               std::uint16_t* Target, int TargetStride, int TargetWidth, int TargetHeight,
+               const TRect& Dest, const TPictureChanges& Changes = {});
+    // Into 10 bits a channel.
+    void Scale(const std::uint32_t* Source, int SourceStride, int SourceWidth, int SourceHeight,
+               TPixel30* Target, int TargetStride, int TargetWidth, int TargetHeight,
+               const TRect& Dest, const TPictureChanges& Changes = {});
 
     // Rectangles holding every target pixel the last Scale wrote: one for
     // each band of BandRows rows that it wrote in, or the whole target.
@@ -43,11 +61,16 @@ public:
 
 private:
     void MakeTables(int SourceWidth, int SourceHeight, int DestWidth, int DestHeight);
+    template <typename TPixel>
+    void ScaleInto(const std::uint32_t* Source, int SourceStride, int SourceWidth, int SourceHeight,
+                   TPixel* Target, int TargetStride, int TargetWidth, int TargetHeight,
+                   const TRect& Dest, std::uint32_t Opaque, const TPictureChanges& Changes);
+    template <typename TPixel>
     void ScaleChanges(const std::uint32_t* Source, int SourceStride, int SourceWidth,
-                      std::uint32_t* Target, int TargetStride, const TRect& Dest,
-                      const TRect& Inside, bool Straight, std::uint32_t Opaque,
-                      const TPictureChanges& Changes);
-    void ShowSpan(std::uint32_t* Row, const std::uint32_t* From, int Left, int Right, int DestLeft,
+                      TPixel* Target, int TargetStride, const TRect& Dest, const TRect& Inside,
+                      bool Straight, std::uint32_t Opaque, const TPictureChanges& Changes);
+    template <typename TPixel>
+    void ShowSpan(TPixel* Row, const std::uint32_t* From, int Left, int Right, int DestLeft,
                   bool Straight, std::uint32_t Opaque) const;
 
     // Source column of each column of the rectangle, source row of each row;

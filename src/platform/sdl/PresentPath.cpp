@@ -14,6 +14,7 @@ std::optional<TPresentPath> AskedPresentPath() {
     if (Path == "texture") return ppTexture;
     if (Path == "surface") return ppWindowSurface;
     if (Path == "wayland") return ppWaylandBuffers;
+    if (Path == "ximage") return ppX11Image;
     return std::nullopt;
 }
 
@@ -91,6 +92,18 @@ std::optional<TX11WindowState> AskX11Window(SDL_Window* Window) {
 #endif
 }
 
+int X11Depth(SDL_Window* Window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
+    const std::optional<TX11Window> X = X11WindowOf(Window);
+    XWindowAttributes Attributes;
+    if (!X || !XGetWindowAttributes(X->Server, X->Id, &Attributes)) return 0;
+    return Attributes.depth;
+#else
+    (void)Window;
+    return 0;
+#endif
+}
+
 bool X11ExposureQueued(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(GORVALD_X11)
     const std::optional<TX11Window> X = X11WindowOf(Window);
@@ -137,5 +150,6 @@ bool DrawsInSoftware(SDL_Renderer* Renderer) {
 }
 
 bool SurfaceFormatUsable(Uint32 Format) {
-    return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888;
+    return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888 ||
+           Format == SDL_PIXELFORMAT_RGB565;
 }

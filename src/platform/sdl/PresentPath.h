@@ -5,17 +5,18 @@
 // of the machine than the game itself; then the window surface, scaled by
 // TNearestScaler on the main thread and sent by X11 shared memory, is far
 // lighter. On Wayland, where SDL has no window surface of its own, the game's
-// own shared-memory buffers take its place (WaylandBuffers.h). All show the
-// same pixels.
+// own shared-memory buffers take its place (WaylandBuffers.h), and on an X
+// display of depth 30, where SDL has none either, an image of the game's own
+// (X11Image.h). All show the same pixels.
 #pragma once
 
 #include <SDL.h>
 #include <optional>
 
-enum TPresentPath : unsigned char { ppTexture, ppWindowSurface, ppWaylandBuffers };
-constexpr int PresentPathCount = 3;
+enum TPresentPath : unsigned char { ppTexture, ppWindowSurface, ppWaylandBuffers, ppX11Image };
+constexpr int PresentPathCount = 4;
 
-// The path asked for with GORVALD_PRESENT=texture, =surface or =wayland, for
+// The path asked for with GORVALD_PRESENT=texture, =surface, =wayland or =ximage, for
 // tests and measurements; none for any other value or none at all (then the
 // window decides). A path asked for that cannot show leaves the choice to
 // the window.
@@ -41,6 +42,10 @@ struct TX11WindowState {
     bool Exposed = false, Resized = false;
 };
 std::optional<TX11WindowState> AskX11Window(SDL_Window* Window);
+// The depth of the X window behind an SDL window in bits a pixel; 0 for
+// other window systems.
+int X11Depth(SDL_Window* Window);
+
 // Whether an exposure of the window waits for SDL in Xlib's queue; the
 // queue is left as it is (a flood of keys there stays for the keyboard's own
 // check). False for other window systems.
@@ -55,6 +60,7 @@ bool DrawsInSoftware(SDL_Renderer* Renderer);
 // True when an OpenGL renderer string, in any case, names one of those.
 bool NamesSoftwareRasteriser(const char* RendererName);
 
-// True for the window-surface formats TNearestScaler writes: 32-bit xRGB, or
-// ARGB with the alpha made opaque.
+// True for the window-surface formats TNearestScaler writes: 32-bit xRGB,
+// ARGB with the alpha made opaque, or 16-bit RGB 5-6-5 (an X display of
+// depth 16).
 bool SurfaceFormatUsable(Uint32 Format);

@@ -5,6 +5,8 @@
 #include "platform/sdl/PresentPath.h"
 #include "platform/sdl/Video.h"
 #include "platform/sdl/WaylandBuffers.h"
+#include "platform/sdl/WaylandFaults.h"
+#include "platform/sdl/X11Image.h"
 #include "platform/sdl/X11Keys.h"
 
 #include <SDL.h>
@@ -120,6 +122,8 @@ struct TWindow::TImpl {
     mutable bool Unseen = false;
     // The Wayland path: made with every window on Wayland that offers wl_shm.
     std::unique_ptr<TWaylandBuffers> Wayland;
+    // The depth-30 path: made when first taken.
+    std::unique_ptr<TX11Image> X11Image;
     std::optional<TPads> Pads; // only where the options asked for them
     std::uint32_t WindowId = 0;
     bool VideoStarted = false;
@@ -169,6 +173,11 @@ bool TWindow::TImpl::Begin(TPresentPath Way) {
         if (!Wayland) return false;
         EndTexture();
         break;
+    case ppX11Image:
+        if (!X11Image) X11Image = TX11Image::Create(Window);
+        if (!X11Image) return false;
+        EndTexture();
+        break;
     }
     Path = Way;
     FailuresInARow = 0;
@@ -193,18 +202,19 @@ bool TWindow::TImpl::StartPresenting() {
     // Mesa's threads and, on X11, tens of megabytes) out of the process where
     // only the processor could draw.
     const bool InSoftware = Wayland ? !Wayland->DirectRendering() : WithoutDirectRendering(Window);
-    if (InSoftware && Begin(Own)) return true;
+    if (InSoftware && (Begin(Own) || Begin(ppX11Image))) return true;
     if (Begin(ppTexture)) {
-        if (DrawsInSoftware(Renderer)) Begin(Own); // which ends the renderer if it can start
+        // Which ends the renderer if one can start.
+        if (DrawsInSoftware(Renderer) && !Begin(Own)) Begin(ppX11Image);
         return true;
     }
-    return Begin(Own) || Begin(ppWindowSurface);
+    return Begin(Own) || Begin(ppWindowSurface) || Begin(ppX11Image);
 }
 
 void TWindow::TImpl::Failed() {
     if (++FailuresInARow < FailuresToGiveUp) return;
     Unable[Path] = true;
-    for (TPresentPath Way : {ppWaylandBuffers, ppWindowSurface, ppTexture})
+    for (TPresentPath Way : {ppWaylandBuffers, ppWindowSurface, ppX11Image, ppTexture})
         if (Begin(Way)) return;
     // None can: go on trying the last.
     Unable[Path] = false;
@@ -214,6 +224,7 @@ void TWindow::TImpl::Failed() {
 void TWindow::TImpl::ForgetShown() {
     Shown.reset();
     if (Wayland) Wayland->ForgetShown();
+    if (X11Image) X11Image->ForgetShown();
 }
 
 bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width,
@@ -245,9 +256,17 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
         Surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u;
     const TShown Now{Surface, Surface->w, Surface->h, Width, Height, Dest};
     const bool OnlyChanges = Before == Now;
-    Scaler.Scale(Pixels, Stride, Width, Height, static_cast<std::uint32_t*>(Surface->pixels),
-                 Surface->pitch, Surface->w, Surface->h, Dest, Opaque,
-                 OnlyChanges ? Changes : TPictureChanges{});
+    const auto Scale = [&](const TPictureChanges& Which) {
+        if (Surface->format->format == SDL_PIXELFORMAT_RGB565)
+            Scaler.Scale(Pixels, Stride, Width, Height,
+                         static_cast<std::uint16_t*>(Surface->pixels), Surface->pitch, Surface->w,
+                         Surface->h, Dest, Which);
+        else
+            Scaler.Scale(Pixels, Stride, Width, Height,
+                         static_cast<std::uint32_t*>(Surface->pixels), Surface->pitch, Surface->w,
+                         Surface->h, Dest, Opaque, Which);
+    };
+    Scale(OnlyChanges ? Changes : TPictureChanges{});
     if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
     // Only the rows and columns written go to the X server.
     UpdateRects.reserve(TNearestScaler::MostWritten(Surface->h)); // once for each size
@@ -263,8 +282,7 @@ bool TWindow::TImpl::PresentToSurface(const std::uint32_t* Pixels, int Stride, i
     // has arrived by now, and the whole picture goes out at once.
     if (OnlyChanges && X11 && X11ExposureQueued(Window)) {
         if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return false;
-        Scaler.Scale(Pixels, Stride, Width, Height, static_cast<std::uint32_t*>(Surface->pixels),
-                     Surface->pitch, Surface->w, Surface->h, Dest, Opaque, TPictureChanges{});
+        Scale(TPictureChanges{});
         if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
         if (SDL_UpdateWindowSurface(Window) != 0) return false;
     }
@@ -333,6 +351,11 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
                                 AOptions.Width, AOptions.Height, Flags);
     if (!I.Window) return;
     if (!I.StartPresenting()) {
+        // 256 colours or fewer (a display of depth 8): nothing SDL has can
+        // draw there, and a palette that small could not show the game's
+        // colours anyway. The player is told what to change.
+        if (const int Depth = X11Depth(I.Window); Depth > 0 && Depth < 16)
+            SDL_SetError("the X display has %d bits a pixel, and the game needs 16 or more", Depth);
         SDL_DestroyWindow(I.Window);
         I.Window = nullptr;
         return;
@@ -356,7 +379,8 @@ TWindow::~TWindow() {
     if (IsFullscreen()) SDL_ShowCursor(SDL_ENABLE); // the pointer is not ours to keep hidden
     I.EndTexture();
     I.Wayland.reset(); // its buffers before SDL's surface
-    if (I.Window) SDL_DestroyWindow(I.Window);
+    I.X11Image.reset();
+    if (I.Window) DestroyOrHideWindow(I.Window);
     if (I.VideoStarted) StopVideo();
 }
 
@@ -476,7 +500,7 @@ TSize TWindow::TImpl::SdlOutputSize() const {
 TSize TWindow::OutputSize() const {
     const TImpl& I = *FImpl;
     TSize Size = I.SdlOutputSize();
-    if (Size != TSize{} && I.Path == ppWindowSurface) {
+    if (Size != TSize{} && (I.Path == ppWindowSurface || I.Path == ppX11Image)) {
         // The server's size, ahead of SDL's after a resize; none while unmapped.
         I.AskedX11 = AskX11Window(I.Window);
         if (const std::optional<TX11WindowState>& X11 = I.AskedX11) {
@@ -517,6 +541,19 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
             break;
         }
         break;
+    case ppX11Image: {
+        // As for the window surface: the server's own state, asked for this frame.
+        std::optional<TX11WindowState> X11 = std::exchange(I.AskedX11, std::nullopt);
+        if (!X11) X11 = AskX11Window(I.Window);
+        if (!X11 || !X11->Viewable) {
+            I.ForgetShown(); // whatever is sent now is lost
+            return;
+        }
+        if (X11->Exposed) I.ForgetShown();
+        Showed = I.X11Image->Present(Pixels, Stride, Width, Height, X11->Width, X11->Height, Dest,
+                                     Changes);
+        break;
+    }
     case ppTexture:
         Showed = I.PresentTexture(Pixels, Stride, Width, Height, Dest);
         break;

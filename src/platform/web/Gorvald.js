@@ -20,6 +20,16 @@ mergeInto(LibraryManager.library, {
     scratch: null,  // canvas for composing pictures
     pictures: {},   // decoded PNG handle -> ImageData
     nextPicture: 1,
+    // How a changed picture goes onto its canvas: 'box', one put of the
+    // box round the changed rectangles; 'rects', each rectangle put on its
+    // own; 'rows', one put of the rows they span; 'whole', the whole
+    // picture (bench/web/engines.mjs sets gorvaldPresentWay to compare).
+    // WebKitGTK spends about 1 ms on each put whatever its size, so one box
+    // costs it a fifth of the bands' time; Chromium and Firefox put either
+    // in well under a millisecond.
+    presentWay: 'box',
+    fullscreenAsked: null, // fullscreen asked for and not yet there (true or false), else null
+    leftFullscreenAt: -1e9, // performance.now() when the page last left fullscreen
     touchSeen: false, // a touch, or a coarse pointer: the on-screen controls are drawn
     fingers: {},      // touch identifier -> {control: 'pad' | 'jump' | 'full', bits}
 
@@ -120,16 +130,25 @@ mergeInto(LibraryManager.library, {
       GW.listen(window, 'keydown', function(e) {
         var vk = GW.virtualKey(e);
         if (GW.gameKey(vk) && !e.altKey && !e.metaKey) e.preventDefault();
+        // F11 is the game's own fullscreen key: the browser's toggle on top
+        // of it would leave the page fullscreen after a second press.
+        if (vk === GW.keyCode('F11')) e.preventDefault();
         if (GW.audio) GW.resumeAudio();
         if (!vk) return;
+        if (vk === GW.keyCode('Escape') && GW.keepEscape()) {
+          e.preventDefault();
+          delete GW.held[vk];
+          return;
+        }
         if (!GW.swallowed[vk]) GW.held[vk] = true;
         GW.push(3, vk); // a key press (Window.cpp numbers them), auto-repeat included
       });
       GW.listen(window, 'keyup', function(e) {
         var vk = GW.virtualKey(e);
-        if (GW.gameKey(vk) && !e.altKey && !e.metaKey) e.preventDefault();
+        if ((GW.gameKey(vk) && !e.altKey && !e.metaKey) || vk === GW.keyCode('F11')) e.preventDefault();
         delete GW.held[vk];
         delete GW.swallowed[vk];
+        if (vk === GW.keyCode('Escape')) GW.escapeKeptAt = GW.leftFullscreenAt = -1e9;
       });
       GW.listen(window, 'pointerdown', function() {
         if (GW.audio) GW.resumeAudio();
@@ -145,9 +164,34 @@ mergeInto(LibraryManager.library, {
       GW.listen(window, 'orientationchange', function() { GW.push(2); });
       GW.listen(window, 'touchstart', function() { GW.seeTouch(); }, {passive: true});
       GW.listen(document, 'fullscreenchange', function() {
+        if (GW.fullscreenAsked === false && document.fullscreenElement) {
+          document.exitFullscreen().catch(function() { GW.fullscreenAsked = null; });
+          return;
+        }
+        GW.fullscreenAsked = null;
+        if (!document.fullscreenElement) GW.leftFullscreenAt = performance.now();
         Object.keys(GW.windows).forEach(function(id) { GW.layoutTouch(GW.windows[id]); });
       });
+      GW.listen(document, 'fullscreenerror', function() { GW.fullscreenAsked = null; });
       if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) GW.seeTouch();
+    },
+
+    // Escape while the page is fullscreen only leaves fullscreen, in every
+    // browser. Chromium keeps that press to itself; Firefox leaves and hands
+    // it on too, maybe after it has left, and then keeps its key-up, so that
+    // the key's next press comes as a repeat. So an Escape within a second
+    // of the page leaving fullscreen, or of the last Escape kept from the
+    // game, is kept as well (the key held, or pressed again at once), until
+    // the key is seen to come up.
+    escapeKeepFor: 1000,
+    escapeKeptAt: -1e9, // performance.now() of the last Escape kept from the game
+    keepEscape: function() {
+      var now = performance.now();
+      var keep = !!document.fullscreenElement || now - GW.leftFullscreenAt < GW.escapeKeepFor ||
+                 now - GW.escapeKeptAt < GW.escapeKeepFor;
+      if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+      if (keep) GW.escapeKeptAt = now;
+      return keep;
     },
 
     // The on-screen controls, for a device that touches: a direction pad, a
@@ -369,64 +413,6 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The audio worklet: plays the blocks posted to it in order, from a ring
-    // of its own, and hands a spent block back to be filled again each time
-    // what it has left to play, with the blocks already on their way back,
-    // falls to Lead samples. So the blocks circulate like a sound card's
-    // buffers, and a block made at a hand-back starts playing Lead samples
-    // later. Silence where nothing is left; each render quantum that runs
-    // short counts as an underrun.
-    worklet: `
-      class GorvaldOutput extends AudioWorkletProcessor {
-        constructor(options) {
-          super();
-          const o = options.processorOptions;
-          this.lead = o.lead;
-          this.blockSamples = o.blockSamples;
-          this.ring = new Float32Array(o.ringSamples);
-          this.read = 0;
-          this.level = 0;   // samples in the ring
-          this.spent = [];  // blocks played (copied into the ring), waiting to go back
-          this.coming = 0;  // blocks handed back and not yet returned
-          this.playing = false;
-          this.short = 0;   // render quanta that ran out of samples
-          this.stopped = false;
-          this.port.onmessage = (e) => {
-            if (e.data === 'stop') { this.stopped = true; this.spent = []; this.level = 0; return; }
-            const block = new Int16Array(e.data);
-            const ring = this.ring, size = ring.length;
-            let at = (this.read + this.level) % size;
-            for (let i = 0; i < block.length; i++, at = at + 1 === size ? 0 : at + 1)
-              ring[at] = block[i] / 32768;
-            this.level += block.length;
-            if (this.coming) this.coming--;
-            this.spent.push(e.data);
-            this.playing = true;
-            this.handBack();
-          };
-        }
-        handBack() {
-          while (this.spent.length && this.level + this.coming * this.blockSamples <= this.lead) {
-            const block = this.spent.shift();
-            this.coming++;
-            this.port.postMessage({block, short: this.short}, [block]);
-          }
-        }
-        process(inputs, outputs) {
-          const out = outputs[0][0], ring = this.ring, size = ring.length;
-          const n = Math.min(out.length, this.level);
-          for (let i = 0; i < n; i++) {
-            out[i] = ring[this.read];
-            this.read = this.read + 1 === size ? 0 : this.read + 1;
-          }
-          this.level -= n;
-          out.fill(0, n);
-          if (n < out.length && this.playing && !this.stopped) this.short++;
-          this.handBack();
-          return !this.stopped;
-        }
-      }
-      registerProcessor('gorvald-output', GorvaldOutput);`,
 
     resumeAudio: function() {
       var a = GW.audio;
@@ -537,12 +523,26 @@ mergeInto(LibraryManager.library, {
     }
     // The pixels always hold the whole picture: the rectangles say where it
     // may differ from what the canvas shows.
+    var way = window['gorvaldPresentWay'] || GW.presentWay;
     if (w.whole) {
       w.whole = false;
       w.ctx.putImageData(w.image, 0, 0);
-    } else {
+    } else if (way === 'rects') {
       for (var i = 0, r = rects >> 2; i < count; i++, r += 4)
         w.ctx.putImageData(w.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    } else if (count) {
+      // One put of the box round every changed rectangle ('box'), or of
+      // the whole rows they span ('rows').
+      var l = width, t = height, rr = 0, b = 0;
+      for (var i = 0, r = rects >> 2; i < count; i++, r += 4) {
+        l = Math.min(l, HEAP32[r]);
+        t = Math.min(t, HEAP32[r + 1]);
+        rr = Math.max(rr, HEAP32[r] + HEAP32[r + 2]);
+        b = Math.max(b, HEAP32[r + 1] + HEAP32[r + 3]);
+      }
+      if (way === 'rows' || way === 'whole') { l = 0; rr = width; }
+      if (way === 'whole') { t = 0; b = height; }
+      w.ctx.putImageData(w.image, 0, 0, l, t, rr - l, b - t);
     }
     var tap = window['gorvaldPresentTap']; // a test's look at what the canvas now holds
     if (tap) tap(canvas, w.image);
@@ -585,13 +585,20 @@ mergeInto(LibraryManager.library, {
   gorvald_window_set_fullscreen: function(id, on) {
     var w = GW.windows[id];
     if (!w) return;
-    if (on && !document.fullscreenElement)
-      document.documentElement.requestFullscreen().catch(function() {});
-    else if (!on && document.fullscreenElement)
-      document.exitFullscreen().catch(function() {});
+    // Until the browser has answered, the page counts as what was asked
+    // for: a second press soon after the first toggles back.
+    var done = function() { GW.fullscreenAsked = null; };
+    var now = GW.fullscreenAsked !== null ? GW.fullscreenAsked : !!document.fullscreenElement;
+    if (!!on === now) return;
+    GW.fullscreenAsked = !!on;
+    if (on) document.documentElement.requestFullscreen().catch(done);
+    else if (document.fullscreenElement) document.exitFullscreen().catch(done);
+    // else: on its way in; it leaves as soon as it is there (fullscreenchange)
   },
 
+  gorvald_window_is_fullscreen__deps: ['$GW'],
   gorvald_window_is_fullscreen: function() {
+    if (GW.fullscreenAsked !== null) return GW.fullscreenAsked ? 1 : 0;
     return document.fullscreenElement ? 1 : 0;
   },
 
@@ -670,12 +677,8 @@ mergeInto(LibraryManager.library, {
           context.close();
           return 0;
         }
-        var url = URL.createObjectURL(new Blob([GW.worklet], {type: 'application/javascript'}));
-        try {
-          await context.audioWorklet.addModule(url);
-        } finally {
-          URL.revokeObjectURL(url);
-        }
+        // Beside gorvald.js on the site (AudioWorklet.js in the source).
+        await context.audioWorklet.addModule(locateFile('gorvald-worklet.js'));
         // How many samples the worklet has left when it asks for the next
         // block (a measuring page may set its own).
         var lead = window['gorvaldAudioLead'] !== undefined ? window['gorvaldAudioLead'] : leadSamples;

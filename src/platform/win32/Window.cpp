@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/ChangedBands.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Pads.h"
 #include "platform/win32/ResourceIds.h"
@@ -93,11 +94,17 @@ struct TWindow::TImpl {
     unsigned PressModifiers = 0;
 
     // The composed window picture (FScreenBuffer): a DIB section of the
-    // client size, remade only when that size changes.
+    // client size, remade only when that size changes. It keeps bars and
+    // picture from frame to frame, so a frame stretches into it and sends to
+    // the window only the bands of the picture that changed; all of it goes
+    // again after anything that may have spoilt what the window shows.
     HDC ScreenDc = nullptr;
     HBITMAP ScreenBitmap = nullptr;
     HGDIOBJ ScreenOldBitmap = nullptr;
     int ScreenWidth = 0, ScreenHeight = 0;
+    TRect ScreenDest; // where the picture lies in it
+    TChangedBands Bands;
+    bool ScreenSpoilt = true;
 
     HICON Icon = nullptr; // from SetIcon; the class icon stays the resource's
 
@@ -180,6 +187,7 @@ struct TWindow::TImpl {
         ScreenOldBitmap = SelectObject(ScreenDc, ScreenBitmap);
         ScreenWidth = Width;
         ScreenHeight = Height;
+        ScreenSpoilt = true; // black as made
         return true;
     }
 
@@ -263,13 +271,15 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         PAINTSTRUCT Paint;
         BeginPaint(Window, &Paint);
         EndPaint(Window, &Paint);
+        ScreenSpoilt = true;
         if (TWindowHandler* Handler = HandlerInSizeMove())
             Handler->Paint();
         else
             Push({weExpose});
         return 0;
     }
-    case WM_SIZE:
+    case WM_SIZE: // restored from an icon too
+        ScreenSpoilt = true;
         if (TWindowHandler* Handler = HandlerInSizeMove()) {
             if (FrameDue())
                 RunFrame(*Handler); // presents at the new size too
@@ -535,19 +545,32 @@ TSize TWindow::OutputSize() const {
 }
 
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                      const TRect& Dest, const TPictureChanges& /*Changes*/) {
+                      const TRect& Dest, const TPictureChanges& Changes) {
     TImpl& I = *FImpl;
     if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
     const TSize Client = OutputSize();
     // Beyond the limit the screen buffer would be a DIB section of gigabytes.
     if (Client.Width <= 0 || Client.Height <= 0 || Client.Width > MaxWindowSide ||
-        Client.Height > MaxWindowSide)
+        Client.Height > MaxWindowSide || !I.ResizeScreenBuffer(Client.Width, Client.Height)) {
+        I.ScreenSpoilt = true; // this picture's changes are not shown
         return;
-    if (!I.ResizeScreenBuffer(Client.Width, Client.Height)) return;
-
-    // Bars and picture are composed off screen, so the black never flashes.
-    const RECT Whole{0, 0, Client.Width, Client.Height};
-    FillRect(I.ScreenDc, &Whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    const bool Whole = I.ScreenSpoilt || Dest != I.ScreenDest;
+    if (Whole) I.Bands.Forget();
+    const std::span<const TRect> Bands = I.Bands.Find(Pixels, Stride, Width, Height, Changes);
+    if (Bands.empty()) return; // the same picture again: nothing to send
+    HDC WindowDc = GetDC(I.Window);
+    if (!WindowDc) {
+        I.ScreenSpoilt = true;
+        return;
+    }
+    I.ScreenSpoilt = false;
+    I.ScreenDest = Dest;
+    if (Whole) {
+        // Bars and picture are composed off screen, so the black never flashes.
+        const RECT Client{0, 0, I.ScreenWidth, I.ScreenHeight};
+        FillRect(I.ScreenDc, &Client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
     SetStretchBltMode(I.ScreenDc, COLORONCOLOR); // nearest pixel, rows dropped or repeated
     BITMAPINFO Info{};
     Info.bmiHeader.biSize = sizeof Info.bmiHeader;
@@ -556,12 +579,43 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
     Info.bmiHeader.biPlanes = 1;
     Info.bmiHeader.biBitCount = 32;
     Info.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(I.ScreenDc, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), 0, 0, Width, Height,
-                  Pixels, &Info, DIB_RGB_COLORS, SRCCOPY);
-
-    HDC WindowDc = GetDC(I.Window);
-    if (!WindowDc) return;
-    BitBlt(WindowDc, 0, 0, Client.Width, Client.Height, I.ScreenDc, 0, 0, SRCCOPY);
+    const bool Straight = Dest.Width() == Width && Dest.Height() == Height;
+    for (const TRect& Band : Bands) {
+        // The part of the screen buffer showing the band. Scaled, every pixel
+        // is stretched as the whole picture places it, only inside that part:
+        // a band stretched alone would spread its rows over other places. The
+        // part reaches a pixel beyond the band's scaled edges whichever way
+        // the system rounds them.
+        RECT Part{Dest.Left + Band.Left, Dest.Top + Band.Top, Dest.Left + Band.Right,
+                  Dest.Top + Band.Bottom};
+        if (Straight) { // the band's rows alone, as a picture of their own
+            BITMAPINFO Rows = Info;
+            Rows.bmiHeader.biHeight = -Band.Height();
+            StretchDIBits(I.ScreenDc, Part.left, Part.top, Band.Width(), Band.Height(), Band.Left,
+                          0, Band.Width(), Band.Height(),
+                          reinterpret_cast<const std::uint8_t*>(Pixels) +
+                              static_cast<std::ptrdiff_t>(Band.Top) * Stride,
+                          &Rows, DIB_RGB_COLORS, SRCCOPY);
+        } else {
+            const auto Scaled = [](int At, int Size, int DestSize, bool Up) {
+                const std::int64_t Product = static_cast<std::int64_t>(At) * DestSize;
+                return static_cast<int>(Up ? (Product + Size - 1) / Size + 1 : Product / Size - 1);
+            };
+            Part = {
+                std::max(Dest.Left + Scaled(Band.Left, Width, Dest.Width(), false), Dest.Left),
+                std::max(Dest.Top + Scaled(Band.Top, Height, Dest.Height(), false), Dest.Top),
+                std::min(Dest.Left + Scaled(Band.Right, Width, Dest.Width(), true), Dest.Right),
+                std::min(Dest.Top + Scaled(Band.Bottom, Height, Dest.Height(), true), Dest.Bottom)};
+            IntersectClipRect(I.ScreenDc, Part.left, Part.top, Part.right, Part.bottom);
+            StretchDIBits(I.ScreenDc, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), 0, 0, Width,
+                          Height, Pixels, &Info, DIB_RGB_COLORS, SRCCOPY);
+            SelectClipRgn(I.ScreenDc, nullptr);
+        }
+        if (!Whole)
+            BitBlt(WindowDc, Part.left, Part.top, Part.right - Part.left, Part.bottom - Part.top,
+                   I.ScreenDc, Part.left, Part.top, SRCCOPY);
+    }
+    if (Whole) BitBlt(WindowDc, 0, 0, I.ScreenWidth, I.ScreenHeight, I.ScreenDc, 0, 0, SRCCOPY);
     ReleaseDC(I.Window, WindowDc);
 }
 
@@ -625,6 +679,7 @@ void TWindow::SetFullscreen(bool On) {
         if (I.InClientArea()) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
     }
     I.UndoesLeft = TImpl::LateAnswersUndone;
+    I.ScreenSpoilt = true;
 }
 
 bool TWindow::IsFullscreen() const {

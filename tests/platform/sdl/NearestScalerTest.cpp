@@ -216,4 +216,114 @@ TEST(NearestScaler, AtScaleOneOnlyPixelsThatDifferAreWrittenAndSaidSo) {
     EXPECT_EQ(Target.At(80, 300), Next.Pixels[300 * PictureW + 80]);
 }
 
+// An X display of depth 16: the same scaling into RGB 5-6-5, each channel's
+// top bits kept (5 of red, 6 of green, 5 of blue).
+struct TTarget16 {
+    int Width, Height, Stride; // Stride in pixels, wider than Width
+    std::vector<std::uint16_t> Pixels;
+    static constexpr std::uint16_t Guard = 0xBEEF;
+
+    TTarget16(int AWidth, int AHeight)
+        : Width(AWidth), Height(AHeight), Stride(AWidth + 3),
+          Pixels(static_cast<std::size_t>(Stride * AHeight), Guard) {}
+    std::uint16_t* Data() { return Pixels.data(); }
+    int StrideBytes() const { return Stride * 2; }
+    std::uint16_t At(int X, int Y) const {
+        return Pixels[static_cast<std::size_t>(Y * Stride + X)];
+    }
+    bool GuardsIntact() const {
+        for (int Y = 0; Y < Height; ++Y)
+            for (int X = Width; X < Stride; ++X)
+                if (At(X, Y) != Guard) return false;
+        return true;
+    }
+};
+
+TEST(NearestScaler, IntoRgb565EachChannelKeepsItsTopBits) {
+    const struct {
+        std::uint32_t Xrgb;
+        std::uint16_t Rgb565;
+    } Colours[] = {
+        {0x000000, 0x0000}, {0xFFFFFF, 0xFFFF}, {0xFF0000, 0xF800}, {0x00FF00, 0x07E0},
+        {0x0000FF, 0x001F}, {0x808080, 0x8410}, {0x070307, 0x0000}, // below every first step
+        {0x080408, 0x0821},                                         // each on its first step
+        {0xFF5A46, 0xFAC8}, // the title's red, 255 90 70: 31, 22, 8
+    };
+    const int Count = static_cast<int>(std::size(Colours));
+    std::vector<std::uint32_t> Source;
+    for (const auto& C : Colours)
+        Source.push_back(C.Xrgb);
+    TNearestScaler Scaler;
+    // Twice as wide and tall, in a target with a bar of two columns each side.
+    TTarget16 Target(2 * Count + 4, 2);
+    Scaler.Scale(Source.data(), Count * 4, Count, 1, Target.Data(), Target.StrideBytes(),
+                 Target.Width, 2, {2, 0, 2 + 2 * Count, 2});
+    for (int N = 0; N < Count; ++N)
+        for (int Y = 0; Y < 2; ++Y)
+            for (int X = 2 + 2 * N; X < 4 + 2 * N; ++X)
+                EXPECT_EQ(Target.At(X, Y), Colours[N].Rgb565)
+                    << std::hex << Colours[N].Xrgb << " at " << std::dec << X << "," << Y;
+    for (int Y = 0; Y < 2; ++Y)
+        for (int X : {0, 1, Target.Width - 2, Target.Width - 1})
+            EXPECT_EQ(Target.At(X, Y), 0) << "the bars, at " << X << "," << Y;
+    EXPECT_TRUE(Target.GuardsIntact());
+}
+
+// The 32-bit target's pixel, in 5-6-5, as the table above has it.
+std::uint16_t InRgb565(std::uint32_t P) {
+    const std::uint32_t R = P >> 16 & 0xFF, G = P >> 8 & 0xFF, B = P & 0xFF;
+    return static_cast<std::uint16_t>((R >> 3) << 11 | (G >> 2) << 5 | B >> 3);
+}
+
+TEST(NearestScaler, IntoRgb565EachTableRectangleAndItsChangesShowAsIn32Bits) {
+    const TChangedPicture Next;
+    TNearestScaler Scaler, Scaler32;
+    for (const TRow& Row : Table) {
+        TTarget16 Target(Row.Width, Row.Height);
+        TTarget Whole(Row.Width, Row.Height);
+        Scaler.Scale(Picture.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                     Target.StrideBytes(), Row.Width, Row.Height, Row.Dest);
+        // The next picture given its changes, against the whole of it in 32 bits.
+        Scaler.Scale(Next.Pixels.data(), PictureW * 4, PictureW, PictureH, Target.Data(),
+                     Target.StrideBytes(), Row.Width, Row.Height, Row.Dest, Next.Changes());
+        Scaler32.Scale(Next.Pixels.data(), PictureW * 4, PictureW, PictureH, Whole.Data(),
+                       Whole.StrideBytes(), Row.Width, Row.Height, Row.Dest);
+        for (int Y = 0; Y < Row.Height; ++Y)
+            for (int X = 0; X < Row.Width; ++X)
+                ASSERT_EQ(Target.At(X, Y), InRgb565(Whole.At(X, Y)))
+                    << Row.Width << " x " << Row.Height << " at " << X << "," << Y;
+        EXPECT_TRUE(Target.GuardsIntact()) << Row.Width << " x " << Row.Height;
+    }
+}
+
+// An X display of depth 30: 10 bits a channel, each 8-bit value v becoming
+// v x 4 + v / 64, its top two bits repeated below it (0 stays 0, 255 becomes
+// 1023).
+TEST(NearestScaler, IntoTenBitsAChannelBlackStaysBlackAndFullBecomes1023) {
+    const struct {
+        std::uint32_t Xrgb, Bits;
+    } Colours[] = {
+        {0x000000, 0x00000000}, {0xFFFFFF, 0x3FFFFFFF}, {0xFF0000, 0x3FF00000},
+        {0x00FF00, 0x000FFC00}, {0x0000FF, 0x000003FF}, {0x808080, 0x20280A02}, // 128: 514
+        {0x010101, 0x00401004},                                                 // 1: 4
+        {0xFF5A46, 0x3FF5A519}, // the title's red, 255 90 70: 1023, 361, 281
+    };
+    const int Count = static_cast<int>(std::size(Colours));
+    std::vector<std::uint32_t> Source;
+    for (const auto& C : Colours)
+        Source.push_back(C.Xrgb);
+    TNearestScaler Scaler;
+    // Twice as wide, with a bar of one column each side, and a guard beyond.
+    std::vector<TPixel30> Target(static_cast<std::size_t>(2 * Count + 3), TPixel30{0xDEADBEEF});
+    Scaler.Scale(Source.data(), Count * 4, Count, 1, Target.data(), (2 * Count + 3) * 4,
+                 2 * Count + 2, 1, {1, 0, 1 + 2 * Count, 1});
+    for (int N = 0; N < Count; ++N)
+        for (int X = 1 + 2 * N; X < 3 + 2 * N; ++X)
+            EXPECT_EQ(Target[static_cast<std::size_t>(X)].Bits, Colours[N].Bits)
+                << std::hex << Colours[N].Xrgb << " at " << std::dec << X;
+    EXPECT_EQ(Target[0].Bits, 0u);
+    EXPECT_EQ(Target[static_cast<std::size_t>(2 * Count + 1)].Bits, 0u);
+    EXPECT_EQ(Target[static_cast<std::size_t>(2 * Count + 2)].Bits, 0xDEADBEEFu);
+}
+
 } // namespace

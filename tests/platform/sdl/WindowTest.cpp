@@ -175,10 +175,11 @@ TEST(Window, OnlyRendererNamesOfSoftwareRasterisersTakeThePictureOffTheTexturePa
         EXPECT_EQ(NamesSoftwareRasteriser(N.Name), N.Software) << N.Name;
 }
 
-// The window surface takes 32-bit xRGB, or ARGB (a 32-bit visual, as under
-// a compositing window manager) with the alpha made opaque; the scaler
-// writes no other layout, so any other leaves the surface path.
-TEST(Window, OnlyThe32BitXrgbAndArgbSurfacesAreWrittenDirectly) {
+// The window surface takes 32-bit xRGB, ARGB (a 32-bit visual, as under a
+// compositing window manager) with the alpha made opaque, or 16-bit 5-6-5
+// (an X display of depth 16); the scaler writes no other layout, so any
+// other leaves the surface path.
+TEST(Window, OnlyXrgbArgbAndRgb565SurfacesAreWrittenDirectly) {
     struct TFormat {
         Uint32 Format;
         bool Usable;
@@ -186,7 +187,7 @@ TEST(Window, OnlyThe32BitXrgbAndArgbSurfacesAreWrittenDirectly) {
     const TFormat Formats[] = {
         {SDL_PIXELFORMAT_RGB888, true},    {SDL_PIXELFORMAT_ARGB8888, true},
         {SDL_PIXELFORMAT_BGR888, false},   {SDL_PIXELFORMAT_ABGR8888, false},
-        {SDL_PIXELFORMAT_RGBA8888, false}, {SDL_PIXELFORMAT_RGB565, false},
+        {SDL_PIXELFORMAT_RGBA8888, false}, {SDL_PIXELFORMAT_RGB565, true},
         {SDL_PIXELFORMAT_RGB24, false},    {SDL_PIXELFORMAT_UNKNOWN, false},
     };
     for (const TFormat& F : Formats)
