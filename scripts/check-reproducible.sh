@@ -3,7 +3,7 @@
 # commit, one build after the other in two folders of different names and
 # depths, and compares the two sets byte for byte with cmp: the .debs, the
 # zip, the installer and the web archive, and the Linux and Windows programs
-# and the page's three files as built. For any that differ it names the
+# and the page's files as built. For any that differ it names the
 # files inside that differ, and it fails.
 #   scripts/check-reproducible.sh [--no-arm64]
 # --no-arm64 leaves out the arm64 package (built in the Debian 13 root).
@@ -70,8 +70,8 @@ for file in "$one"/dist/*; do
     fi
 done
 # The programs and the page as built, before any packaging.
-for built in build/gorvald build-windows/gorvald.exe build-web/index.html build-web/gorvald.js \
-    build-web/gorvald.wasm; do
+for built in build/gorvald build-windows/gorvald.exe build-web/{index.html,gorvald.css} \
+    build-web/{gorvald-page.js,gorvald-worklet.js,gorvald.js,gorvald.wasm}; do
     if cmp -s "$one/work/gorvald/$built" "$two/work-elsewhere/gorvald/$built"; then
         echo "same: $built"
     else

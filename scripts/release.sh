@@ -6,8 +6,9 @@
 #                                 in the Debian 13 root of scripts/debian13.sh
 #   gorvald-VERSION-win64.zip     the Windows program in a folder, to unzip
 #   gorvald-VERSION-win64.exe     the Windows installer (per user)
-#   gorvald-VERSION-web.tar.gz    the web page: index.html, gorvald.js and
-#                                 gorvald.wasm in a folder, for any static host
+#   gorvald-VERSION-web.tar.gz    the web page: index.html, its style, its
+#                                 scripts and gorvald.wasm in a folder, for any
+#                                 static host
 #   SHA256SUMS                    their checksums, for `sha256sum -c`
 # Each is checked as scripts/test.sh checks it: the .debs by
 # scripts/check-deb.sh (lintian among it), the zip and the installer by the
@@ -125,7 +126,8 @@ epoch=$(git -C "$src" log -1 --format=%ct)
 site=$work/site/gorvald-$version-web
 rm -rf "$work/site"
 mkdir -p "$site"
-cp "$src"/build-web/{index.html,gorvald.js,gorvald.wasm} "$site/"
+cp "$src"/build-web/{index.html,gorvald.css,gorvald-page.js,gorvald-worklet.js,gorvald.js,gorvald.wasm} \
+    "$site/"
 tar -C "$work/site" --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
     --mode=go=rX,u+rw -c "gorvald-$version-web" | gzip -9 -n >"$out/gorvald-$version-web.tar.gz"
 echo "release.sh: web page: archived"
