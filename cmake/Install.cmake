@@ -4,7 +4,8 @@
 #
 # Run with -P, it is the check behind the install test instead: install the
 # build into a scratch prefix and validate what lands there.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DICON_SIZES=16,32 -P Install.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DPROGRAM_DIR=games -DICON_SIZES=16,32 \
+#         -P Install.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
   function(fail MESSAGE)
@@ -75,7 +76,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
 
   set(DESKTOP ${PREFIX}/share/applications/${APP_ID}.desktop)
   set(METAINFO ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
-  foreach(FILE ${PREFIX}/bin/gorvald ${DESKTOP} ${METAINFO} ${PREFIX}/share/doc/gorvald/copyright)
+  foreach(FILE ${PREFIX}/${PROGRAM_DIR}/gorvald ${DESKTOP} ${METAINFO} ${PREFIX}/share/doc/gorvald/copyright
+               ${PREFIX}/share/doc/gorvald/changelog.gz ${PREFIX}/share/man/man6/gorvald.6.gz)
     if(NOT EXISTS ${FILE})
       fail("${FILE} was not installed")
     endif()
@@ -112,6 +114,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+# What cmake/SourceDateEpoch.cmake needs when cpack runs: where the commit's
+# time is found, and the changelog's time where it is not.
+set(CPACK_GORVALD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog GORVALD_CHANGELOG_SIGNATURE REGEX "^ -- ")
+string(REGEX REPLACE ".*>  (.*)$" "\\1" GORVALD_CHANGELOG_DATE "${GORVALD_CHANGELOG_SIGNATURE}")
+execute_process(COMMAND date -u -d "${GORVALD_CHANGELOG_DATE}" +%s
+                OUTPUT_VARIABLE CPACK_GORVALD_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/PackageWindows.cmake)
   return()
@@ -126,11 +137,32 @@ set(GORVALD_RELEASE_DATE 2026-12-18)
 set(GORVALD_ICON_SIZES 16 32 48 64 128 256)
 string(TOLOWER ${PROJECT_NAME} PROJECT_NAME_LOWER)
 
-install(TARGETS gorvald RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in /usr/games (and /usr/local/games), both on its users'
+# PATH; a home folder's install may want bin instead.
+set(GORVALD_INSTALL_PROGRAM_DIR games CACHE STRING
+    "Where the program goes under the install prefix (games, or bin)")
+install(TARGETS gorvald RUNTIME DESTINATION ${GORVALD_INSTALL_PROGRAM_DIR})
 if(NOT GORVALD_EMBED_SPLASH)
   # The program then looks for its splash beside itself.
-  install(FILES assets/splash.png DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES assets/splash.png DESTINATION ${GORVALD_INSTALL_PROGRAM_DIR})
 endif()
+
+# The manual page and the package's changelog, compressed as Debian keeps
+# them: gzip -9 -n, so that no name or time stamp goes into the file.
+find_program(GORVALD_GZIP gzip REQUIRED)
+file(STRINGS packaging/changelog GORVALD_CHANGELOG_HEAD LIMIT_COUNT 1)
+if(NOT GORVALD_CHANGELOG_HEAD MATCHES "^gorvald \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with '${GORVALD_CHANGELOG_HEAD}', "
+                      "not with an entry for version ${PROJECT_VERSION}")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+foreach(NAME gorvald.6 changelog)
+  execute_process(COMMAND ${GORVALD_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/${NAME}
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${NAME}.gz COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                         ${PROJECT_SOURCE_DIR}/packaging/${NAME})
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/packaging/gorvald.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 configure_file(packaging/gorvald.desktop.in ${CMAKE_BINARY_DIR}/packaging/${GORVALD_APP_ID}.desktop
                @ONLY)
@@ -149,8 +181,21 @@ string(REGEX REPLACE "\n$" "" GORVALD_LICENSE_TEXT "${GORVALD_LICENSE_TEXT}")
 string(REGEX REPLACE "\n\n" "\n.\n" GORVALD_LICENSE_TEXT "${GORVALD_LICENSE_TEXT}")
 string(REGEX REPLACE "\n" "\n " GORVALD_LICENSE_TEXT " ${GORVALD_LICENSE_TEXT}")
 configure_file(packaging/debian-copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME_LOWER})
+
+# Where lintian validates the AppStream file with AppStream 1.0 or later, it
+# fails it for want of a homepage; the override says why that is known.
+# Installed only there, since an override nothing uses is a remark of its own.
+find_program(GORVALD_APPSTREAMCLI appstreamcli)
+if(GORVALD_APPSTREAMCLI)
+  execute_process(COMMAND ${GORVALD_APPSTREAMCLI} --version OUTPUT_VARIABLE GORVALD_APPSTREAM_VERSION)
+  string(REGEX MATCH "[0-9]+\\.[0-9]+" GORVALD_APPSTREAM_VERSION "${GORVALD_APPSTREAM_VERSION}")
+  if(GORVALD_APPSTREAM_VERSION VERSION_GREATER_EQUAL 1.0)
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME ${PROJECT_NAME_LOWER})
+  endif()
+endif()
 
 foreach(SIZE ${GORVALD_ICON_SIZES})
   install(FILES assets/icon-${SIZE}.png
@@ -162,9 +207,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gorvald)
 set(CPACK_PACKAGE_VENDOR "The Gorvald Team")
 set(CPACK_PACKAGE_CONTACT "The Gorvald Team <team@gorvald.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Debian's form: a synopsis with no article, lines of at most 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade platform game of girders, ladders and barrels")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Climb a stage of girders and ladders past rolling barrels, bouncing springs and fireballs to the captive at the top. Played with the keyboard or a game pad.")
+    "Climb a stage of girders and ladders past rolling barrels, bouncing springs
+and fireballs to the captive at the top. Four stage layouts in loops that get
+faster, a bonus that counts down, hammers that smash, and rivets to pull.
+Played with the keyboard or a game pad, in a window or fullscreen.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -175,6 +224,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 # On Wayland desktops that leave a window's title bar to the program (GNOME,
 # weston), SDL draws it through libdecor, and libdecor only with a plugin.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackOptions.cmake)
 include(CPack)
 
 if(GORVALD_TESTS)
@@ -182,6 +232,7 @@ if(GORVALD_TESTS)
   add_test(NAME install_desktop_files
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                    -DPREFIX=${CMAKE_BINARY_DIR}/install-check -DAPP_ID=${GORVALD_APP_ID}
+                   -DPROGRAM_DIR=${GORVALD_INSTALL_PROGRAM_DIR}
                    -DICON_SIZES=${ICON_SIZES} -P ${CMAKE_CURRENT_LIST_FILE})
   set_tests_properties(install_desktop_files PROPERTIES LABELS install)
   add_test(NAME install_metainfo_check_refuses_any_other_issue

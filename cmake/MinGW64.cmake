@@ -20,7 +20,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # libgcc, libstdc++ and winpthread inside the program rather than beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No link time in the PE header either: two builds of one commit are the same
+# file.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # Debian's 64-bit loader; the `wine` wrapper looks for a 32-bit one first.
 find_program(GORVALD_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)

@@ -5,7 +5,7 @@
 # holds, and that the program unpacked from it into a scratch root starts
 # far enough to speak.
 # The package of a cross build (build-arm64/) is for its processor, and its
-# program starts under qemu-user.
+# program starts under qemu-user. Needs lintian (scripts/deps.sh build).
 #   scripts/check-deb.sh [BUILD_DIR]     (build/ by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +33,8 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 app=org.gorvald.Gorvald
-for file in ./usr/bin/gorvald ./usr/share/applications/$app.desktop \
+for file in ./usr/games/gorvald ./usr/share/man/man6/gorvald.6.gz \
+    ./usr/share/doc/gorvald/changelog.gz ./usr/share/doc/gorvald/copyright ./usr/share/applications/$app.desktop \
     ./usr/share/metainfo/$app.metainfo.xml ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app.png; do
     grep -qx "$file" <<<"$contents" || fail "holds no $file"
 done
@@ -41,15 +42,26 @@ done
 unexpected=$(grep -Ev '^\./(usr/.*)?$' <<<"$contents" || true)
 [ -z "$unexpected" ] || fail "holds files outside /usr: $unexpected"
 
+# Debian's rules, as lintian knows them: no error or warning, and of its
+# informational remarks only these three, where the package follows the
+# project's build rather than Debian's build flags: CPack strips with plain
+# `strip`, which keeps the compiler's .comment section, and the program is
+# built without -Wl,-z,now and _FORTIFY_SOURCE (the game's hot loops are
+# measured with the flags it has).
+accepted='^I: gorvald: (binary-has-unneeded-section \.comment|hardening-no-bindnow|hardening-no-fortify-functions) \[usr/games/gorvald\]$'
+tags=$(lintian --display-info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+unaccepted=$(grep -Ev "$accepted" <<<"$tags" || true)
+[ -z "$unaccepted" ] || fail "lintian: $unaccepted"
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-program=$root/usr/bin/gorvald
+program=$root/usr/games/gorvald
 # The package's architecture is its program's processor.
 case $(file -b "$program") in
 *x86-64*) arch=amd64 run=() ;;
 *"ARM aarch64"*) arch=arm64 run=(cmake/run-aarch64.sh) ;;
-*) fail "usr/bin/gorvald is for no processor this check knows: $(file -b "$program")" ;;
+*) fail "usr/games/gorvald is for no processor this check knows: $(file -b "$program")" ;;
 esac
 [ "$(dpkg --print-architecture)" != "$arch" ] || run=()
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] ||

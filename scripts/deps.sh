@@ -16,7 +16,8 @@
 #                           libraries for arm64 (the architecture is added to
 #                           dpkg first) and qemu-user to run the unit tests
 #   scripts/deps.sh debian13 debootstrap, which makes the Debian 13 root of
-#                           scripts/debian13.sh
+#                           scripts/debian13.sh, and git, which clones the
+#                           checkout into it
 # Several at once: scripts/deps.sh test web windows
 set -euo pipefail
 
@@ -24,10 +25,11 @@ set -euo pipefail
 # libwayland-dev for the game's own buffers on Wayland.
 play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libwayland-dev
                libcairo2-dev fonts-dejavu-core)
-# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb;
-# libxtst-dev lets the unit tests hold keys on an X server of their own.
+# file and dpkg-dev (dpkg-shlibdeps) are what CPack needs to make the .deb,
+# lintian what scripts/check-deb.sh checks it with; libxtst-dev lets the unit
+# tests hold keys on an X server of their own.
 build_packages=("${play_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev file dpkg-dev
-                libxtst-dev)
+                lintian libxtst-dev)
 # python3 (with libxtst6, which xdotool brings) floods the X server with keys,
 # and with libxdamage1 waits for the splash to be drawn; sway (headless), grim
 # and wtype run the Wayland test; weston and mutter (with a session bus, and
@@ -47,12 +49,12 @@ windows_packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix googlet
 
 # pkgconf:arm64 brings aarch64-linux-gnu-pkg-config, which finds the arm64
 # libraries; dpkg-dev and file make the .deb as for the build machine, and
-# scripts/check-deb.sh validates its menu entry.
+# scripts/check-deb.sh validates its menu entry and runs lintian.
 arm64_packages=(cmake ninja-build crossbuild-essential-arm64 qemu-user pkgconf:arm64
                 libsdl2-dev:arm64 libx11-dev:arm64 libcairo2-dev:arm64 libgtest-dev:arm64
-                libgmock-dev:arm64 fonts-dejavu-core file dpkg-dev desktop-file-utils)
+                libgmock-dev:arm64 fonts-dejavu-core file dpkg-dev desktop-file-utils lintian)
 
-debian13_packages=(debootstrap)
+debian13_packages=(debootstrap git)
 
 wanted=()
 add_arm64=0
@@ -97,7 +99,15 @@ done
 
 echo "Installing: ${missing[*]}"
 sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+        first=
+        [ $add_arm64 -eq 0 ] || first="dpkg --add-architecture arm64 && apt-get update && "
+        echo "$0: not root and no sudo: as root, run: ${first}apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    }
+    sudo=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 [ $add_arm64 -eq 0 ] || "${sudo[@]}" dpkg --add-architecture arm64
 "${sudo[@]}" apt-get update -qq

@@ -9,17 +9,51 @@
 # under ThreadSanitizer, the unit tests of a clang++ build (the web build's
 # compiler), the web build with its tests in headless Chromium, and the
 # Windows build: every room's tests, the end-to-end tests and the packages
-# under Wine.
+# under Wine, and last that two builds of every release artefact
+# (scripts/release.sh) are the same byte for byte. Every stage runs, failed
+# or not; the table at the end says which failed, and the status is 1 if any
+# did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# stage NAME COMMAND...: runs one stage and says how long it took.
+# stage NAME COMMAND...: runs one stage and says how long it took. A stage
+# that fails does not stop the run: every stage runs, and the table at the
+# end says which passed and failed, and in how many seconds.
+names=()
+results=()
+times=()
 stage() {
-    local name=$1 start=$SECONDS
+    local name=$1 start=$SECONDS status=0
     shift
     echo "== $name"
-    "$@"
-    echo "== $name: $((SECONDS - start)) s"
+    # In a subshell of its own, so that a failure ends the stage, not the run.
+    set +e
+    (
+        set -e
+        "$@"
+    )
+    status=$?
+    set -e
+    names+=("$name")
+    times+=($((SECONDS - start)))
+    if [ $status -eq 0 ]; then
+        results+=(passed)
+        echo "== $name: $((SECONDS - start)) s"
+    else
+        results+=("failed ($status)")
+        echo "== $name: FAILED with status $status after $((SECONDS - start)) s"
+    fi
+}
+summary() {
+    local i failed=0
+    echo
+    printf '%-12s %7s  %s\n' result seconds stage
+    for i in "${!names[@]}"; do
+        printf '%-12s %7s  %s\n' "${results[$i]}" "${times[$i]}" "${names[$i]}"
+        [ "${results[$i]}" = passed ] || failed=$((failed + 1))
+    done
+    echo "${#names[@]} stages, $failed failed, $SECONDS s in all"
+    [ $failed -eq 0 ]
 }
 
 stage "packages" scripts/deps.sh test web windows
@@ -37,3 +71,6 @@ stage "web build: the page in headless Chromium, and as windows of Chromium, Fir
     cmake --workflow --preset web
 stage "Windows (mingw-w64): unit, end-to-end and package tests under Wine, then the packages" \
     cmake --workflow --preset windows
+stage "reproducible: every release artefact built twice in two folders, compared byte for byte" \
+    scripts/check-reproducible.sh
+summary

@@ -6,3 +6,5 @@ if(CPACK_GENERATOR STREQUAL "ZIP")
 else()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
+# Both take their file times from the commit.
+include(${CPACK_GORVALD_SOURCE_DIR}/cmake/SourceDateEpoch.cmake)
