@@ -12,19 +12,19 @@
 
 namespace {
 
-struct TTarget {
+// A target surface of Pixel, each row with guard pixels past its width.
+template <typename TPixel, TPixel AGuard>
+struct TTargetOf {
     int Width, Height, Stride; // Stride in pixels, wider than Width
-    std::vector<std::uint32_t> Pixels;
-    static constexpr std::uint32_t Guard = 0xDEADBEEF;
+    std::vector<TPixel> Pixels;
+    static constexpr TPixel Guard = AGuard;
 
-    TTarget(int AWidth, int AHeight)
+    TTargetOf(int AWidth, int AHeight)
         : Width(AWidth), Height(AHeight), Stride(AWidth + 3),
           Pixels(static_cast<std::size_t>(Stride * AHeight), Guard) {}
-    std::uint32_t* Data() { return Pixels.data(); }
-    int StrideBytes() const { return Stride * 4; }
-    std::uint32_t At(int X, int Y) const {
-        return Pixels[static_cast<std::size_t>(Y * Stride + X)];
-    }
+    TPixel* Data() { return Pixels.data(); }
+    int StrideBytes() const { return Stride * static_cast<int>(sizeof(TPixel)); }
+    TPixel At(int X, int Y) const { return Pixels[static_cast<std::size_t>(Y * Stride + X)]; }
     bool GuardsIntact() const {
         for (int Y = 0; Y < Height; ++Y)
             for (int X = Width; X < Stride; ++X)
@@ -32,6 +32,7 @@ struct TTarget {
         return true;
     }
 };
+using TTarget = TTargetOf<std::uint32_t, 0xDEADBEEF>;
 
 const std::vector<std::uint32_t> Picture = NamedPicture();
 
@@ -218,26 +219,7 @@ TEST(NearestScaler, AtScaleOneOnlyPixelsThatDifferAreWrittenAndSaidSo) {
 
 // An X display of depth 16: the same scaling into RGB 5-6-5, each channel's
 // top bits kept (5 of red, 6 of green, 5 of blue).
-struct TTarget16 {
-    int Width, Height, Stride; // Stride in pixels, wider than Width
-    std::vector<std::uint16_t> Pixels;
-    static constexpr std::uint16_t Guard = 0xBEEF;
-
-    TTarget16(int AWidth, int AHeight)
-        : Width(AWidth), Height(AHeight), Stride(AWidth + 3),
-          Pixels(static_cast<std::size_t>(Stride * AHeight), Guard) {}
-    std::uint16_t* Data() { return Pixels.data(); }
-    int StrideBytes() const { return Stride * 2; }
-    std::uint16_t At(int X, int Y) const {
-        return Pixels[static_cast<std::size_t>(Y * Stride + X)];
-    }
-    bool GuardsIntact() const {
-        for (int Y = 0; Y < Height; ++Y)
-            for (int X = Width; X < Stride; ++X)
-                if (At(X, Y) != Guard) return false;
-        return true;
-    }
-};
+using TTarget16 = TTargetOf<std::uint16_t, 0xBEEF>;
 
 TEST(NearestScaler, IntoRgb565EachChannelKeepsItsTopBits) {
     const struct {
