@@ -212,49 +212,70 @@ TEST(Win32Window, MinimisedItHasNoOutputAndPresentingDoesNothing) {
     EXPECT_EQ(Window.OutputSize(), (TSize{320, 240}));
 }
 
-// Plays the system's size loop from inside its first frame, as Windows runs
-// it inside the message loop while the border is dragged: the messages of a
-// drag, and a message loop of its own in between. The handler shows a plain
-// picture over the whole client area whenever it is asked to.
-class TDragHandler final : public TWindowHandler {
+// Plays the system's size loop from inside the window's first frame, as
+// Windows runs it inside the message loop while the border is dragged; the
+// frames after it come while the loop runs, and the window closes after it.
+// A plain picture goes over the whole client area whenever one is shown.
+class TSizeLoopHandler : public TWindowHandler {
 public:
     static constexpr long Picture = 0x33CC66;
 
-    TDragHandler(TWindow& AWindow, HWND AHandle) : FWindow(AWindow), FHandle(AHandle) {}
-
-    int PresentsOutsideTheDrag = 0; // during the drag's frame, but before or after the drag
-    int PresentsInDrag = 0, FramesInDrag = 0;
-    int FramesAfterDrag = 0;
-    long ShownAtOnce = -1; // at the new size's far corner, as soon as the size changed
+    TSizeLoopHandler(TWindow& AWindow, HWND AHandle) : FWindow(AWindow), FHandle(AHandle) {}
 
     void Idle(bool& Done) override {
         Done = false;
-        if (FInDrag) {
-            (FDragging ? FramesInDrag : FramesAfterDrag) += 1;
-            Show();
+        if (FInLoop) {
+            Frame();
             return;
         }
-        FInDrag = true;
-        Drag();
+        FInLoop = true;
+        SizeLoop();
         FClosing = true;
     }
     void Paint() override { Show(); }
     void Resize() override { Show(); }
     bool Closed() const override { return FClosing; }
 
-private:
+protected:
     TWindow& FWindow;
     HWND FHandle;
-    bool FInDrag = false, FDragging = false, FClosing = false;
-    std::vector<std::uint32_t> FPixels = std::vector<std::uint32_t>(64 * 48, Picture);
+    bool FInLoop = false;
 
-    void Show() {
-        if (!FInDrag) return;
-        (FDragging ? PresentsInDrag : PresentsOutsideTheDrag) += 1;
+    virtual void SizeLoop() = 0;
+    virtual void Frame() { Show(); }
+    virtual void Show() { ShowPicture(); }
+    void ShowPicture() {
         const TSize Size = FWindow.OutputSize();
         FWindow.Present(FPixels.data(), 64 * 4, 64, 48, {0, 0, Size.Width, Size.Height}, {});
     }
 
+private:
+    bool FClosing = false;
+    std::vector<std::uint32_t> FPixels = std::vector<std::uint32_t>(64 * 48, Picture);
+};
+
+// The messages of a drag, and a message loop of its own in between.
+class TDragHandler final : public TSizeLoopHandler {
+public:
+    using TSizeLoopHandler::TSizeLoopHandler;
+
+    int PresentsOutsideTheDrag = 0; // during the drag's frame, but before or after the drag
+    int PresentsInDrag = 0, FramesInDrag = 0;
+    int FramesAfterDrag = 0;
+    long ShownAtOnce = -1; // at the new size's far corner, as soon as the size changed
+
+private:
+    bool FDragging = false;
+
+    void Frame() override {
+        (FDragging ? FramesInDrag : FramesAfterDrag) += 1;
+        Show();
+    }
+    void Show() override {
+        if (!FInLoop) return;
+        (FDragging ? PresentsInDrag : PresentsOutsideTheDrag) += 1;
+        ShowPicture();
+    }
     // Hands out the messages for up to Ms milliseconds, or until Enough.
     template <class TEnough>
     void Pump(ULONGLONG Ms, TEnough Enough) {
@@ -268,7 +289,7 @@ private:
         }
     }
 
-    void Drag() {
+    void SizeLoop() override {
         // Outside a drag a change of size waits in the queue for the loop.
         SetWindowPos(FHandle, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
         SendMessageW(FHandle, WM_ENTERSIZEMOVE, 0, 0);
@@ -294,7 +315,8 @@ TEST(Win32Window, WhileTheBorderIsDraggedItPresentsAtOnceAndRunsFrames) {
     TDragHandler Handler(Window, Handle);
     RunEventLoop(Window, Handler);
     EXPECT_EQ(Handler.PresentsOutsideTheDrag, 0) << "outside a drag the loop hands out the events";
-    EXPECT_EQ(Handler.ShownAtOnce, TDragHandler::Picture) << "the new size is not shown at once";
+    EXPECT_EQ(Handler.ShownAtOnce, TSizeLoopHandler::Picture)
+        << "the new size is not shown at once";
     EXPECT_GE(Handler.PresentsInDrag, 1);
     EXPECT_GE(Handler.FramesInDrag, 3) << "no frames while the system's loop runs";
     EXPECT_EQ(Handler.FramesAfterDrag, 0) << "frames after the drag had ended";
@@ -305,9 +327,9 @@ TEST(Win32Window, WhileTheBorderIsDraggedItPresentsAtOnceAndRunsFrames) {
 // and the system's loop never gets to its timer. The frames must come with
 // the size changes then, one each time a frame is due (every
 // USER_TIMER_MINIMUM, 10 ms), counted over 200 ms of size messages.
-class TFloodHandler final : public TWindowHandler {
+class TFloodHandler final : public TSizeLoopHandler {
 public:
-    TFloodHandler(TWindow& AWindow, HWND AHandle) : FWindow(AWindow), FHandle(AHandle) {}
+    using TSizeLoopHandler::TSizeLoopHandler;
 
     static constexpr DWORD Slot = USER_TIMER_MINIMUM; // ms
     static constexpr int SlotsWanted = 20;            // 200 ms
@@ -315,33 +337,13 @@ public:
     int SlotsWithMessages = 0; // 10 ms slots of the drag in which a size message came
     DWORD DragMs = 0;
 
-    void Idle(bool& Done) override {
-        Done = false;
-        if (FInDrag) {
-            ++Frames;
-            Show();
-            return;
-        }
-        FInDrag = true;
-        Flood();
-        FClosing = true;
-    }
-    void Paint() override { Show(); }
-    void Resize() override { Show(); }
-    bool Closed() const override { return FClosing; }
-
 private:
-    TWindow& FWindow;
-    HWND FHandle;
-    bool FInDrag = false, FClosing = false;
-    std::vector<std::uint32_t> FPixels = std::vector<std::uint32_t>(64 * 48, 0x33CC66);
-
-    void Show() {
-        const TSize Size = FWindow.OutputSize();
-        FWindow.Present(FPixels.data(), 64 * 4, 64, 48, {0, 0, Size.Width, Size.Height}, {});
+    void Frame() override {
+        ++Frames;
+        Show();
     }
 
-    void Flood() {
+    void SizeLoop() override {
         SendMessageW(FHandle, WM_ENTERSIZEMOVE, 0, 0);
         const DWORD Start = timeGetTime();
         DWORD LastSlot = ~0u;
