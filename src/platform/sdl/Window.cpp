@@ -478,8 +478,9 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
             break;
         }
     }
-    // The queue is empty: the keys as they are now, for this frame.
-    I.X11Keys->Refresh();
+    // The queue is empty: the keys as they are now, for this frame (asked
+    // of the server only where some event says they may have moved).
+    I.X11Keys->RefreshIfChanged(HasFocus());
     return false;
 }
 

@@ -106,6 +106,20 @@ void TX11Keys::Notice(const SDL_SysWMmsg& Message) {
     // extension tells of a new layout by events of its own): the key codes
     // are asked again.
     if (E.type == MappingNotify || E.type >= LASTEvent) FCodeCount = 0;
+    ++FNoticed;
+    switch (E.type) {
+    case KeyPress:
+    case KeyRelease:
+    case FocusIn:
+    case FocusOut:
+    case KeymapNotify:
+    case MappingNotify:
+        FMayHaveChanged = true;
+        break;
+    default:
+        if (E.type >= LASTEvent) FMayHaveChanged = true; // the keyboard extension's among them
+        break;
+    }
     NoticeFocus(&E);
 }
 
@@ -128,6 +142,7 @@ void TX11Keys::SelectKeys(bool On) {
     Display* D = DisplayOf(FDisplay);
     XWindowAttributes Attributes;
     if (!XGetWindowAttributes(D, FWindow, &Attributes)) return;
+    FMayHaveChanged = true; // keys moved meanwhile may have no event
     const long Keys = KeyPressMask | KeyReleaseMask;
     XSelectInput(D, FWindow,
                  On ? Attributes.your_event_mask | Keys : Attributes.your_event_mask & ~Keys);
@@ -159,6 +174,7 @@ void TX11Keys::HoldBack() {
     Display* D = DisplayOf(FDisplay);
     if (FQuietPasses == 0) SelectKeys(false);
     FQuietPasses = 1;
+    FMayHaveChanged = true; // what is dropped here SDL never sees
     // Only as many as are queued: more may still be on their way.
     const int Queued = XEventsQueued(D, QueuedAlready);
     XEvent Event;
@@ -171,6 +187,9 @@ void TX11Keys::Refresh() {
     if (!FDisplay) return;
     Display* D = DisplayOf(FDisplay);
     XQueryKeymap(D, reinterpret_cast<char*>(FKeys));
+    FMayHaveChanged = false;
+    FNoticed = 0;
+    FQueuedBefore = D->next_event_serial_num - static_cast<unsigned long>(XQLength(D));
     // A grab that came before these keys has its focus event queued ahead of
     // the answer, unread by SDL as yet: it counts now, or the keys typed to
     // the grabbing client would drive this frame. SDL reads the events later
@@ -178,6 +197,20 @@ void TX11Keys::Refresh() {
     if (XQLength(D) == 0) return;
     XEvent Event;
     XCheckIfEvent(D, &Event, &NoticeQueuedFocus, reinterpret_cast<XPointer>(this));
+}
+
+void TX11Keys::RefreshIfChanged(bool Focused) {
+    if (!FDisplay) return;
+    const Display* D = DisplayOf(FDisplay);
+    // Every event Xlib queued since was handed on by SDL, and none of them
+    // was a key's (an input method can take key events before SDL hands
+    // them on; SDL takes some others unseen, which only costs a Refresh).
+    // Past this many, Xlib may have dropped key events (the backlog bound).
+    const unsigned long Queued = D->next_event_serial_num - FQueuedBefore;
+    const bool AllSeen = FNoticed >= Queued && FNoticed <= MaxEventsPerPass;
+    // Without the focus, or with key events stopped, keys move unseen.
+    if (!FMayHaveChanged && AllSeen && Focused && !FTakenElsewhere && FQuietPasses == 0) return;
+    Refresh();
 }
 
 Bool TX11Keys::NoticeQueuedFocus(Display*, XEvent* Event, XPointer Keys) {
@@ -209,6 +242,7 @@ bool TX11Keys::HoldBackFlood() {
 }
 void TX11Keys::HoldBack() {}
 void TX11Keys::Refresh() {}
+void TX11Keys::RefreshIfChanged(bool) {}
 std::optional<bool> TX11Keys::Held(std::int32_t) const {
     return std::nullopt;
 }

@@ -13,6 +13,14 @@
 // server tells that window by focus events of a mode of their own, which SDL
 // passes over, while the server still reports the keys held. So those events
 // are watched here too, and the keyboard counts as taken until the grab ends.
+//
+// Asking is a round trip to the server, and most frames nobody touches a key.
+// While the window has the focus the server tells it of every key pressed or
+// let go, and SDL hands each event on as it reads it: so a frame with no
+// such event since the last answer, and nothing that could hide one (a focus
+// change, a grab, a new keymap, key events held back, an event Xlib queued
+// that SDL never handed on, a burst long enough for the backlog bound), keeps
+// the keys it had and asks nothing (RefreshIfChanged).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +44,10 @@ public:
     void HoldBack();
     // Reads which keys are held now.
     void Refresh();
+    // Reads them where they may have changed since the last Refresh, or
+    // while the window lacks the focus (Focused: as SDL has it), and otherwise
+    // keeps them.
+    void RefreshIfChanged(bool Focused);
     // Whether the key of an SDL key code is held as of the last Refresh;
     // nothing when the current layout has no such key.
     std::optional<bool> Held(std::int32_t SdlKey) const;
@@ -58,6 +70,12 @@ private:
     unsigned FQuietPasses = 0; // passes since key events were stopped; 0 while they come
     unsigned char FKeys[32] = {};
     bool FTakenElsewhere = false;
+    // Since the last Refresh: an event came that may go with a key the
+    // window's own events do not show; the events SDL handed on; and Xlib's
+    // event count then, less the events still queued for SDL to hand on.
+    bool FMayHaveChanged = true;
+    unsigned long FNoticed = 0;
+    unsigned long FQueuedBefore = 0;
     // The key codes of the key symbols asked so far: Xlib looks each one up
     // through the whole keymap, a dozen times a frame. Emptied when the
     // layout changes.
