@@ -129,6 +129,9 @@ void TX11Keys::NoticeFocus(const void* Event) {
     // As SDL: focus passing to or from a child window or the pointer's
     // window is no change for this one.
     if (E.xfocus.detail == NotifyInferior || E.xfocus.detail == NotifyPointer) return;
+    // SDL can take a while to pass a focus change on: the window's key
+    // events stop with the server's own.
+    FFocusedHere = E.type == FocusIn;
     // The program grabs nothing itself: any grab is another client's.
     if (E.type == FocusIn)
         FTakenElsewhere = E.xfocus.mode == NotifyGrab || E.xfocus.mode == NotifyWhileGrabbed;
@@ -209,7 +212,7 @@ void TX11Keys::RefreshIfChanged(bool Focused) {
     const unsigned long Queued = D->next_event_serial_num - FQueuedBefore;
     const bool AllSeen = FNoticed >= Queued && FNoticed <= MaxEventsPerPass;
     // Without the focus, or with key events stopped, keys move unseen.
-    if (!FMayHaveChanged && AllSeen && Focused && !FTakenElsewhere && FQuietPasses == 0) return;
+    if (!FMayHaveChanged && AllSeen && Focused && FFocusedHere && FQuietPasses == 0) return;
     Refresh();
 }
 

@@ -45,8 +45,8 @@ public:
     // Reads which keys are held now.
     void Refresh();
     // Reads them where they may have changed since the last Refresh, or
-    // while the window lacks the focus (Focused: as SDL has it), and otherwise
-    // keeps them.
+    // while the window lacks the keyboard (Focused: SDL's focus, and no other
+    // client's grab), and otherwise keeps them.
     void RefreshIfChanged(bool Focused);
     // Whether the key of an SDL key code is held as of the last Refresh;
     // nothing when the current layout has no such key.
@@ -70,6 +70,7 @@ private:
     unsigned FQuietPasses = 0; // passes since key events were stopped; 0 while they come
     unsigned char FKeys[32] = {};
     bool FTakenElsewhere = false;
+    bool FFocusedHere = false; // as the server's last focus event for the window said
     // Since the last Refresh: an event came that may go with a key the
     // window's own events do not show; the events SDL handed on; and Xlib's
     // event count then, less the events still queued for SDL to hand on.

@@ -323,6 +323,7 @@ TEST_F(X11Window, AKeyMovedToAnotherKeyCodeIsReadThereOnceSdlHasReadTheNewMappin
     XSync(Other, False);
     Drain();
 }
+
 #endif
 
 // A focus event as the server makes them, for the window or another.
@@ -334,6 +335,80 @@ XEvent Focus(int Type, int Mode, int Detail, ::Window Of) {
     E.xfocus.detail = Detail;
     return E;
 }
+
+#if defined(GORVALD_XTEST)
+// Between two frames a key moves on the server where the window gets no
+// event of it (the focus is nowhere); whether the next frame's keys show it
+// tells whether they were asked again.
+TEST_F(X11Window, TheKeysAreAskedAgainOnlyWhereAnEventSaysTheyMayHaveMoved) {
+    OpenSdlWindow();
+    XSetInputFocus(Other, None, RevertToNone, CurrentTime);
+    const KeyCode A = XKeysymToKeycode(Other, XK_a);
+    ASSERT_NE(A, 0);
+    XTestFakeKeyEvent(Other, A, False, 0);
+    XSync(Other, False);
+    enum TWay { Nothing, HandedOn, QueuedUnseen, HeldBack };
+    struct TCase {
+        const char* What;
+        TWay Way;
+        int Type, Count;
+        // The server's focus event seen before the keys were read; SDL's focus.
+        bool FocusEventSeen, Focused, Asks;
+    };
+    const TCase Cases[] = {
+        {"nothing at all", Nothing, 0, 0, true, true, false},
+        {"an exposure SDL handed on", HandedOn, Expose, 1, true, true, false},
+        {"a pointer's motion SDL handed on", HandedOn, MotionNotify, 1, true, true, false},
+        {"64 exposures SDL handed on", HandedOn, Expose, 64, true, true, false},
+        {"65 of them: Xlib may have dropped keys", HandedOn, Expose, 65, true, true, true},
+        {"a key press SDL handed on", HandedOn, KeyPress, 1, true, true, true},
+        {"a key release SDL handed on", HandedOn, KeyRelease, 1, true, true, true},
+        {"the focus coming in", HandedOn, FocusIn, 1, true, true, true},
+        {"the focus going", HandedOn, FocusOut, 1, true, true, true},
+        {"the keys as the focus came", HandedOn, KeymapNotify, 1, true, true, true},
+        {"a new keyboard mapping", HandedOn, MappingNotify, 1, true, true, true},
+        {"the keyboard extension's event", HandedOn, LASTEvent, 1, true, true, true},
+        {"an exposure queued that SDL never handed on", QueuedUnseen, Expose, 1, true, true, true},
+        {"nothing, without the focus", Nothing, 0, 0, true, false, true},
+        {"nothing, the focus never seen coming", Nothing, 0, 0, false, true, true},
+        {"key events held back", HeldBack, 0, 0, true, true, true},
+    };
+    bool Down = false;
+    for (const TCase& C : Cases) {
+        TX11Keys Keys(Sdl);
+        const auto HandOn = [&](const XEvent& E) {
+            SDL_SysWMmsg Message{};
+            SDL_VERSION(&Message.version);
+            Message.subsystem = SDL_SYSWM_X11;
+            Message.msg.x11.event = E;
+            Keys.Notice(Message);
+        };
+        if (C.FocusEventSeen) HandOn(Focus(FocusIn, NotifyNormal, NotifyNonlinear, Id));
+        Drain();
+        Keys.Refresh();
+        ASSERT_EQ(Keys.Held(SDLK_a), std::optional<bool>(Down)) << C.What;
+        Down = !Down;
+        XTestFakeKeyEvent(Other, A, Down, 0);
+        XSync(Other, False);
+        XEvent E{};
+        E.type = C.Type;
+        E.xany.display = Own;
+        E.xany.window = Id;
+        for (int N = 0; N < C.Count; ++N) {
+            if (C.Way == HandedOn) HandOn(E);
+            if (C.Way == QueuedUnseen) XPutBackEvent(Own, &E);
+        }
+        if (C.Way == HeldBack) Keys.HoldBack();
+        Keys.RefreshIfChanged(C.Focused);
+        EXPECT_EQ(Keys.Held(SDLK_a), std::optional<bool>(C.Asks ? Down : !Down))
+            << C.What << (C.Asks ? ": not asked" : ": asked for nothing");
+    }
+    XTestFakeKeyEvent(Other, A, False, 0);
+    XSetInputFocus(Other, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(Other, False);
+    Drain();
+}
+#endif
 
 TEST_F(X11Window, TheKeyboardIsTakenElsewhereFromAnotherClientsGrabUntilItEnds) {
     OpenSdlWindow();
