@@ -132,6 +132,12 @@ struct TWindow::TImpl {
     // fullscreen keeps its size.
     TSize Asked;
     TSize Fitted;
+    // Not every change comes with a note: under Wine 8 neither the X
+    // screen's new size nor the desktop's first reading of the display sends
+    // one. A window still at its fitted size looks at its work area once a
+    // second.
+    RECT FittedWork{};
+    ULONGLONG WorkLookedAt = 0;
 
     void Push(TWindowEvent Event, unsigned Modifiers = 0) {
         // A repeated paint or resize says nothing new: one is enough.
@@ -268,6 +274,7 @@ struct TWindow::TImpl {
         const TSize Size{Client.right, Client.bottom};
         const TSize Before = Fitted;
         Fitted = Shrink > 0 && Shrink < 1 ? Size : TSize{};
+        FittedWork = Work;
         if (Again && Size == Before) return;
         SetWindowPos(Window, nullptr, Left, Top, OuterW, OuterH, SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -280,6 +287,15 @@ struct TWindow::TImpl {
             TSize{Client.right - Client.left, Client.bottom - Client.top} != Fitted)
             return;
         FitToWorkArea(true);
+    }
+    void LookAtWorkArea() {
+        if (Fitted == TSize{} || GetTickCount64() - WorkLookedAt < 1000) return;
+        WorkLookedAt = GetTickCount64();
+        MONITORINFO Monitor{};
+        Monitor.cbSize = sizeof Monitor;
+        if (GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor) &&
+            !EqualRect(&Monitor.rcWork, &FittedWork))
+            Refit();
     }
 
     LRESULT Handle(UINT Message, WPARAM WParam, LPARAM LParam);
@@ -554,6 +570,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
         return true;
     }
     I.PressModifiers = 0;
+    I.LookAtWorkArea();
     MSG Message;
     while (!I.Pop(Event)) {
         if (!PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) return false;

@@ -5,6 +5,10 @@
 //   client=WxH   gives the game's main window a client area of W x H, as the
 //                player dragging its border would
 //   first        gives it back the client area it had when this program began
+//   missed=WxH   sets the display to W x H while the game's thread is held long
+//                enough for the system to count it hung, so that the note of
+//                the change passes it by, and waits up to 10 s for its
+//                client area to change
 //
 // and prints the window's client area at the start and after each step, once
 // the window has handled what the step sent it:
@@ -61,6 +65,31 @@ bool SetMode(TSizeArg Size) {
     return ChangeDisplaySettingsExW(nullptr, &Mode, nullptr, 0, nullptr) == DISP_CHANGE_SUCCESSFUL;
 }
 
+// The display changed while the window's thread is held: a window that has
+// not looked for messages for 5 s counts as hung, and the note of the change
+// (sent with SMTO_ABORTIFHUNG) does not wait for it.
+bool SetModeUnnoticed(HWND Window, TSizeArg Size) {
+    HANDLE Thread =
+        OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(Window, nullptr));
+    if (!Thread || SuspendThread(Thread) == static_cast<DWORD>(-1)) return false;
+    const ULONGLONG Deadline = GetTickCount64() + 30000;
+    while (!IsHungAppWindow(Window) && GetTickCount64() < Deadline)
+        Sleep(100);
+    const bool Done = IsHungAppWindow(Window) && SetMode(Size);
+    ResumeThread(Thread);
+    CloseHandle(Thread);
+    return Done;
+}
+
+// Waits up to 10 s for the window's client area to be other than Before.
+void WaitForOtherClient(HWND Window, SIZE Before) {
+    const ULONGLONG Deadline = GetTickCount64() + 10000;
+    for (SIZE Now = ClientOf(Window);
+         Now.cx == Before.cx && Now.cy == Before.cy && GetTickCount64() < Deadline;
+         Now = ClientOf(Window))
+        Sleep(50);
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
@@ -79,7 +108,11 @@ int main(int Argc, char** Argv) {
             Done = SetClient(Game, {Size.Width, Size.Height});
         else if (std::strcmp(Step, "first") == 0)
             Done = SetClient(Game, First);
-        else
+        else if (std::strncmp(Step, "missed=", 7) == 0 && ParseSize(Step + 7, Size)) {
+            const SIZE Before = ClientOf(Game);
+            Done = SetModeUnnoticed(Game, Size);
+            if (Done) WaitForOtherClient(Game, Before);
+        } else
             return Error("not a step", Step);
         if (!Done) return Error("the system refused the step", Step);
         // What the step sent the game (a display change goes to every window)
