@@ -122,6 +122,23 @@ struct TWindow::TImpl {
 
     std::optional<TXInputPads> Pads;
 
+    // The client size asked for, in points, and the one the window was given
+    // where the work area had no room for it (none while it has the asked
+    // size). A monitor can be smaller for a while than the screen turns out
+    // to be (Wine has stand-ins of 1024 x 768 for a display it cannot ask):
+    // when the system says the display or its work area changed, a window
+    // still at its fitted size is fitted again, and takes the asked size
+    // where there is room now. One the player has sized, maximised or made
+    // fullscreen keeps its size.
+    TSize Asked;
+    TSize Fitted;
+    // Not every change comes with a note: under Wine 8 neither the X
+    // screen's new size nor the desktop's first reading of the display sends
+    // one. A window still at its fitted size looks at its work area once a
+    // second.
+    RECT FittedWork{};
+    ULONGLONG WorkLookedAt = 0;
+
     void Push(TWindowEvent Event, unsigned Modifiers = 0) {
         // A repeated paint or resize says nothing new: one is enough.
         if (Event.Kind == weExpose || Event.Kind == weResize || Event.Kind == weClose ||
@@ -224,6 +241,61 @@ struct TWindow::TImpl {
                              SWP_FRAMECHANGED);
             SetWindowPlacement(Window, &SavedPlacement);
         }
+    }
+
+    // The asked client size scaled by the monitor's DPI, shrunk keeping its
+    // shape where the work area is too small, the window centred on it.
+    // Fitted again, it stays where it is if its size would not change.
+    void FitToWorkArea(bool Again = false) {
+        const DWORD Style = static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE));
+        const DWORD ExStyle = static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE));
+        const UINT Dpi = DpiOfWindow(Window);
+        MONITORINFO Monitor{};
+        Monitor.cbSize = sizeof Monitor;
+        GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor);
+        const RECT& Work = Monitor.rcWork;
+        double ClientW = std::max(1, Asked.Width) * (Dpi / 96.0);
+        double ClientH = std::max(1, Asked.Height) * (Dpi / 96.0);
+        const RECT Frame = WindowRectForClient({0, 0, 0, 0}, Style, ExStyle, Dpi);
+        const double RoomW = (Work.right - Work.left) - (Frame.right - Frame.left);
+        const double RoomH = (Work.bottom - Work.top) - (Frame.bottom - Frame.top);
+        const double Shrink = std::min({1.0, RoomW / ClientW, RoomH / ClientH});
+        if (Shrink > 0 && Shrink < 1) {
+            ClientW *= Shrink;
+            ClientH *= Shrink;
+        }
+        const RECT Client{0, 0, static_cast<LONG>(std::lround(ClientW)),
+                          static_cast<LONG>(std::lround(ClientH))};
+        const RECT Outer = WindowRectForClient(Client, Style, ExStyle, Dpi);
+        const int OuterW = Outer.right - Outer.left;
+        const int OuterH = Outer.bottom - Outer.top;
+        const int Left = Work.left + ((Work.right - Work.left) - OuterW) / 2;
+        const int Top = Work.top + ((Work.bottom - Work.top) - OuterH) / 2;
+        const TSize Size{Client.right, Client.bottom};
+        const TSize Before = Fitted;
+        Fitted = Shrink > 0 && Shrink < 1 ? Size : TSize{};
+        FittedWork = Work;
+        if (Again && Size == Before) return;
+        SetWindowPos(Window, nullptr, Left, Top, OuterW, OuterH, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Fits the window again if it still has the size the work area gave it.
+    // A change that gives it no other size moves nothing.
+    void Refit() {
+        RECT Client;
+        if (Fitted == TSize{} || Fullscreen || InSizeMove || IsZoomed(Window) || IsIconic(Window) ||
+            !GetClientRect(Window, &Client) ||
+            TSize{Client.right - Client.left, Client.bottom - Client.top} != Fitted)
+            return;
+        FitToWorkArea(true);
+    }
+    void LookAtWorkArea() {
+        if (Fitted == TSize{} || GetTickCount64() - WorkLookedAt < 1000) return;
+        WorkLookedAt = GetTickCount64();
+        MONITORINFO Monitor{};
+        Monitor.cbSize = sizeof Monitor;
+        if (GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor) &&
+            !EqualRect(&Monitor.rcWork, &FittedWork))
+            Refit();
     }
 
     LRESULT Handle(UINT Message, WPARAM WParam, LPARAM LParam);
@@ -347,6 +419,12 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
             return TRUE;
         }
         break;
+    case WM_DISPLAYCHANGE:
+        Refit();
+        break;
+    case WM_SETTINGCHANGE:
+        if (WParam == SPI_SETWORKAREA) Refit();
+        break;
     case WM_DPICHANGED: {
         // Moved to a monitor of another scale: take the size the system
         // suggests, which keeps the client area's size in points.
@@ -394,6 +472,9 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     if (AOptions.AlwaysOnTop) ExStyle |= WS_EX_TOPMOST;
     if (AOptions.SkipTaskbar) ExStyle |= WS_EX_TOOLWINDOW;
 
+    I.ScreenDc = CreateCompatibleDC(nullptr);
+    if (!I.ScreenDc) return;
+
     // Made hidden first, so its monitor's DPI can size it before it shows.
     const std::wstring Title = WideFromUtf8(AOptions.Title ? AOptions.Title : "");
     HWND Window = CreateWindowExW(ExStyle, WindowClassName, Title.c_str(), Style, CW_USEDEFAULT,
@@ -402,39 +483,10 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     if (!Window) return;
     I.Events = this;
 
-    // The client size in points, scaled by the monitor's DPI, then shrunk to
-    // the work area (keeping its shape) where the screen is too small, and
-    // centred on it.
-    const UINT Dpi = DpiOfWindow(Window);
-    MONITORINFO Monitor{};
-    Monitor.cbSize = sizeof Monitor;
-    GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor);
-    const RECT& Work = Monitor.rcWork;
-    double ClientW = std::max(1, AOptions.Width) * (Dpi / 96.0);
-    double ClientH = std::max(1, AOptions.Height) * (Dpi / 96.0);
-    const RECT Frame = WindowRectForClient({0, 0, 0, 0}, Style, ExStyle, Dpi);
-    const double RoomW = (Work.right - Work.left) - (Frame.right - Frame.left);
-    const double RoomH = (Work.bottom - Work.top) - (Frame.bottom - Frame.top);
-    const double Shrink = std::min({1.0, RoomW / ClientW, RoomH / ClientH});
-    if (Shrink > 0 && Shrink < 1) {
-        ClientW *= Shrink;
-        ClientH *= Shrink;
-    }
-    const RECT Client{0, 0, static_cast<LONG>(std::lround(ClientW)),
-                      static_cast<LONG>(std::lround(ClientH))};
-    const RECT Outer = WindowRectForClient(Client, Style, ExStyle, Dpi);
-    const int OuterW = Outer.right - Outer.left;
-    const int OuterH = Outer.bottom - Outer.top;
-    const int Left = Work.left + ((Work.right - Work.left) - OuterW) / 2;
-    const int Top = Work.top + ((Work.bottom - Work.top) - OuterH) / 2;
-    SetWindowPos(Window, nullptr, Left, Top, OuterW, OuterH, SWP_NOZORDER | SWP_NOACTIVATE);
-
-    I.ScreenDc = CreateCompatibleDC(nullptr);
-    if (!I.ScreenDc) {
-        DestroyWindow(Window);
-        return;
-    }
     I.Window = Window;
+    // Sized in points for its monitor's DPI before it shows.
+    I.Asked = {AOptions.Width, AOptions.Height};
+    I.FitToWorkArea();
     if (AOptions.GamePads) I.Pads.emplace();
     ShowWindow(Window, SW_SHOWNORMAL);
     SetForegroundWindow(Window);
@@ -518,6 +570,7 @@ bool TWindow::PollEvent(TWindowEvent& Event) {
         return true;
     }
     I.PressModifiers = 0;
+    I.LookAtWorkArea();
     MSG Message;
     while (!I.Pop(Event)) {
         if (!PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) return false;

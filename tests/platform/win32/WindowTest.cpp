@@ -574,3 +574,73 @@ TEST(Win32Window, AMaximisedWindowGoesFullscreenAndUndoesLateAnswersToo) {
         EXPECT_TRUE(EqualRect(&Seen, &Normal)) << "restored at " << Describe(Seen);
     }
 }
+
+namespace {
+
+// What the system sends when the display or its work area has changed.
+struct TChangeNote {
+    const char* Name;
+    UINT Message;
+    WPARAM WParam;
+};
+constexpr TChangeNote ChangeNotes[] = {
+    {"display change", WM_DISPLAYCHANGE, 32},
+    {"work area change", WM_SETTINGCHANGE, SPI_SETWORKAREA},
+};
+
+} // namespace
+
+// A window fitted to a small work area taking its asked size once the
+// display has room, and one the player has sized keeping it, are seen in the
+// end-to-end test display_grows: the display these tests share must not
+// change under the others.
+TEST(Win32Window, ANoteOfADisplayChangeMovesNoWindowThatGainsNoRoom) {
+    const int ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    // Asked for more than the screen: fitted into the work area.
+    TWindow Window(Options("Noted", 4 * ScreenHeight, 3 * ScreenHeight));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Noted");
+    ASSERT_NE(Handle, nullptr);
+    Drain(Window);
+    const RECT Fitted = WindowRectOf(Handle);
+    const TSize FittedSize = Window.OutputSize();
+    ASSERT_LT(FittedSize.Height, ScreenHeight);
+    const auto ExpectKept = [&](const TChangeNote& Note, const char* What) {
+        const RECT Before = WindowRectOf(Handle);
+        SendMessageW(Handle, Note.Message, Note.WParam,
+                     Note.Message == WM_DISPLAYCHANGE ? MAKELPARAM(ScreenWidth, ScreenHeight) : 0);
+        Drain(Window);
+        const RECT After = WindowRectOf(Handle);
+        EXPECT_TRUE(EqualRect(&After, &Before))
+            << What << ": at " << Describe(After) << ", not " << Describe(Before);
+    };
+
+    for (const TChangeNote& Note : ChangeNotes) {
+        SCOPED_TRACE(Note.Name);
+        // Moved by the player at the size the work area gave it: no more
+        // room than before, so not put back in the middle.
+        SetWindowPos(Handle, nullptr, Fitted.left + 40, Fitted.top + 30, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Drain(Window);
+        ExpectKept(Note, "moved");
+        EXPECT_EQ(Window.OutputSize(), FittedSize);
+        // Sized by the player, maximised, fullscreen: the player's choice.
+        SetWindowPos(Handle, nullptr, 0, 0, (Fitted.right - Fitted.left) / 2,
+                     (Fitted.bottom - Fitted.top) / 2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Drain(Window);
+        ExpectKept(Note, "sized by the player");
+        ShowWindow(Handle, SW_MAXIMIZE);
+        Drain(Window);
+        ASSERT_TRUE(IsZoomed(Handle));
+        ExpectKept(Note, "maximised");
+        ShowWindow(Handle, SW_RESTORE);
+        Window.SetFullscreen(true);
+        Drain(Window);
+        ExpectKept(Note, "fullscreen");
+        Window.SetFullscreen(false);
+        SetWindowPos(Handle, nullptr, Fitted.left, Fitted.top, Fitted.right - Fitted.left,
+                     Fitted.bottom - Fitted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        Drain(Window);
+    }
+}
