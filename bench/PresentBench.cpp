@@ -13,7 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/Presentation.h"
 #include "platform/Clock.h"
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "platform/WindowSystem.h"
 #include "render/Scene.h"
 #include "support/AllocCounter.h"

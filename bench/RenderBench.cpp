@@ -6,7 +6,7 @@
 // floor, the canvas operations per frame, and the allocations per frame: by
 // operator new (the game's own) and by malloc (any library's, counted here by
 // wrapping the C allocator where glibc lets us); both should be none.
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "render/Scene.h"
 #include "support/AllocCounter.h"
 #include "support/Busiest25M.h"

@@ -10,15 +10,9 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL Windows)
 else()
   set(GORVALD_BACKEND sdl)
 endif()
-file(GLOB GORVALD_BACKEND_SOURCES CONFIGURE_DEPENDS
+file(GLOB_RECURSE GORVALD_BACKEND_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/platform/${GORVALD_BACKEND}/*.cpp)
 target_sources(gorvald_platform PRIVATE ${GORVALD_BACKEND_SOURCES})
-# The page and Windows keep their pictures as pixels of the program's own
-# (src/platform/PictureBuffer.cpp); SDL's pictures are cairo's surfaces.
-if(GORVALD_BACKEND STREQUAL sdl)
-  set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/platform/PictureBuffer.cpp
-               TARGET_DIRECTORY gorvald_platform PROPERTY HEADER_FILE_ONLY ON)
-endif()
 
 if(GORVALD_BACKEND STREQUAL sdl)
   find_package(PkgConfig REQUIRED)
@@ -29,15 +23,15 @@ if(GORVALD_BACKEND STREQUAL sdl)
   target_link_libraries(gorvald_platform PUBLIC PkgConfig::SDL2 PkgConfig::CAIRO
                                                 PkgConfig::FONTCONFIG)
   # Asking the X server whether it offers direct rendering tells a machine
-  # without a graphics card before OpenGL is loaded (src/platform/sdl/PresentPath.cpp);
-  # the keyboard's state is asked of it too (src/platform/sdl/X11Keys.cpp).
+  # without a graphics card before OpenGL is loaded (src/platform/sdl/x11/Probe.cpp);
+  # the keyboard's state is asked of it too (src/platform/sdl/x11/Keys.cpp).
   pkg_check_modules(X11 IMPORTED_TARGET x11)
   if(X11_FOUND)
     target_link_libraries(gorvald_platform PRIVATE PkgConfig::X11)
     target_compile_definitions(gorvald_platform PRIVATE GORVALD_X11)
   endif()
   # On Wayland the game's own shared-memory buffers show the picture where
-  # no graphics card draws (src/platform/sdl/WaylandBuffers.cpp).
+  # no graphics card draws (src/platform/sdl/wayland/OwnSurface.cpp).
   pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
   if(WAYLAND_CLIENT_FOUND)
     target_link_libraries(gorvald_platform PRIVATE PkgConfig::WAYLAND_CLIENT)
@@ -50,18 +44,27 @@ elseif(GORVALD_BACKEND STREQUAL web)
   # is one memory.fill.
   add_compile_options(-msimd128 -mbulk-memory)
   add_link_options(-msimd128 -mbulk-memory)
-  target_compile_options(gorvald_platform PRIVATE -msimd128 -mbulk-memory) # made before this
+  # Made before this.
+  target_compile_options(gorvald_platform PRIVATE -msimd128 -mbulk-memory)
+  target_compile_options(gorvald_presentation PRIVATE -msimd128 -mbulk-memory)
   # The play picture is drawn in the byte order of the page's canvas, which
   # then takes only the bands that changed, with no copy between.
-  target_compile_definitions(gorvald_platform PRIVATE GORVALD_PIXELS_RGBA=1)
-  set(GORVALD_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/src/platform/web/Gorvald.js)
+  target_compile_definitions(gorvald_presentation PRIVATE GORVALD_PIXELS_RGBA=1)
+  # The page's side of the backend, one library file for each concern:
+  # the shell (windows, listeners, waits, fullscreen), input with the touch
+  # controls, sound, and pictures.
+  set(GORVALD_WEB_LIBRARY)
+  foreach(PART PageShell Input Sound Pictures)
+    list(APPEND GORVALD_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/src/platform/web/${PART}.js)
+  endforeach()
+  list(TRANSFORM GORVALD_WEB_LIBRARY PREPEND --js-library= OUTPUT_VARIABLE GORVALD_WEB_LIBRARY_OPTIONS)
   # Asyncify lets the program wait for the browser (the next animation frame,
   # a decoded picture, the audio worklet) in the middle of its own loops, so
   # the frame loop stays the desktop's. The page starts main() itself
-  # (gorvaldRun in Gorvald.js) to learn when it has returned.
+  # (gorvaldRun in PageShell.js) to learn when it has returned.
   add_library(gorvald_web INTERFACE)
   target_link_options(gorvald_web INTERFACE
-    --js-library=${GORVALD_WEB_LIBRARY}
+    ${GORVALD_WEB_LIBRARY_OPTIONS}
     -sASYNCIFY
     "-sASYNCIFY_IMPORTS=[gorvald_wait,gorvald_audio_open,gorvald_png_decode]"
     -sMODULARIZE=1

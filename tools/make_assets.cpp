@@ -6,7 +6,7 @@
 //
 //   make_assets OUTPUT_DIR      (the project keeps them in assets/)
 #include "platform/Picture.h"
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "platform/PngCheck.h"
 #include "platform/ProgramFiles.h"
 #include "render/Font.h"

@@ -10,7 +10,7 @@
 // brightest pixel, so that one-pixel lines survive), 12.5 frames a second,
 // each frame only the rectangle that changed, in a palette of the colours the
 // game drew. Encoded here: a palette and LZW, nothing more.
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "render/Scene.h"
 #include "rules/Game.h"
 #include "sound/Synth.h"

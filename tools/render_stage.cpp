@@ -6,7 +6,7 @@
 //
 //   render_stage STAGE|title TIME OUT.png
 #include "platform/Picture.h"
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "render/Scene.h"
 #include "world/World.h"
 

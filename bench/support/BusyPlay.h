@@ -4,7 +4,7 @@
 // seconds so it stays busy.
 #pragma once
 
-#include "platform/Canvas.h"
+#include "presentation/Canvas.h"
 #include "render/Scene.h"
 #include "rules/Game.h"
 #include "sound/Synth.h"

@@ -5,7 +5,7 @@
 // the medians of 15 samples are printed per call. Built twice: FrameBench
 // as the game is built (Asyncify, the backend), FrameBenchPlain without
 // either, so the difference is what Asyncify costs. Driven by bench.mjs.
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "render/Scene.h"
 #include "rules/Game.h"
 #include "sound/Synth.h"

@@ -2,7 +2,7 @@
 
 #include "app/Presentation.h"
 #include "platform/Clock.h"
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "render/Scene.h"
 
 #include <utility>
@@ -14,6 +14,7 @@ TWindowOptions TForm1::WindowOptions() {
     Options.Height = PictureHeight;
     Options.Resizable = true;
     Options.GamePads = true;
+    Options.PlayKeys = PlayKeyList;
     return Options;
 }
 
@@ -92,26 +93,26 @@ void TForm1::ForgetReleasedFullscreenKeys() {
 
 void TForm1::PollInput() {
     ForgetReleasedFullscreenKeys();
-    const bool EnterDown = FKeyboard.KeyDown(vkReturn);
+    const bool EnterDown = FKeyboard.KeyDown(PlayKeys.Start);
     if (!FKeyboard.HasFocus()) {
         FGame.DropControls();
         return;
     }
-    if (FKeyboard.KeyDown(vkEscape)) {
+    if (FKeyboard.KeyDown(PlayKeys.Leave)) {
         Close();
         return;
     }
-    const auto Either = [this](int A, int B) {
-        return FKeyboard.KeyDown(A) || FKeyboard.KeyDown(B);
+    const auto Either = [this](const int(&Keys)[2]) {
+        return FKeyboard.KeyDown(Keys[0]) || FKeyboard.KeyDown(Keys[1]);
     };
     // The pads and the keys together: each control is held by either.
     const TPadState Pad = FKeyboard.PadState();
     TControls Controls;
-    Controls.Left = Either(vkLeft, VirtualKeyOf('A')) || Pad.Left;
-    Controls.Right = Either(vkRight, VirtualKeyOf('D')) || Pad.Right;
-    Controls.Up = Either(vkUp, VirtualKeyOf('W')) || Pad.Up;
-    Controls.Down = Either(vkDown, VirtualKeyOf('S')) || Pad.Down;
-    Controls.Jump = Either(vkSpace, vkControl) || Pad.Jump;
+    Controls.Left = Either(PlayKeys.Left) || Pad.Left;
+    Controls.Right = Either(PlayKeys.Right) || Pad.Right;
+    Controls.Up = Either(PlayKeys.Up) || Pad.Up;
+    Controls.Down = Either(PlayKeys.Down) || Pad.Down;
+    Controls.Jump = Either(PlayKeys.Jump) || Pad.Jump;
     // Enter with Alt held is the fullscreen chord even before its key press
     // has come through the queue (the held keys can run ahead of the events).
     const bool ChordEnter = FEnterForFullscreen || FKeyboard.KeyDown(vkMenu);

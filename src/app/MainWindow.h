@@ -23,6 +23,26 @@
 class TPixelCanvas;
 class TClock;
 
+// The keys the game plays with: two for each control, one to start and one
+// to leave.
+struct TPlayKeys {
+    int Left[2] = {vkLeft, VirtualKeyOf('A')};
+    int Right[2] = {vkRight, VirtualKeyOf('D')};
+    int Up[2] = {vkUp, VirtualKeyOf('W')};
+    int Down[2] = {vkDown, VirtualKeyOf('S')};
+    int Jump[2] = {vkSpace, vkControl};
+    int Start = vkReturn;
+    int Leave = vkEscape;
+};
+constexpr TPlayKeys PlayKeys;
+// The same keys in one list, for the window.
+constexpr int PlayKeyList[] = {
+    PlayKeys.Left[0], PlayKeys.Left[1], PlayKeys.Right[0], PlayKeys.Right[1],
+    PlayKeys.Up[0],   PlayKeys.Up[1],   PlayKeys.Down[0],  PlayKeys.Down[1],
+    PlayKeys.Jump[0], PlayKeys.Jump[1], PlayKeys.Start,    PlayKeys.Leave,
+};
+static_assert(sizeof(TPlayKeys) == sizeof PlayKeyList, "every play key is in the list");
+
 class TForm1 final : public TWindowHandler {
 public:
     // The longest step a single frame may advance the game, in seconds.

@@ -3,7 +3,7 @@
 // is enlarged as well as reduced, never cropped or distorted.
 #pragma once
 
-#include "platform/Rect.h"
+#include "presentation/Rect.h"
 
 #include <optional>
 

@@ -4,14 +4,14 @@
 // played is refilled and goes to the back of the queue. The buffers are the
 // owner's memory, so a device that queues buffers (waveOut) queues these very
 // ones and a device that pulls samples (SDL) copies out of them: either way
-// the sound is buffered once. Each backend defines TAudioDevice::TImpl;
-// nothing of the system shows through this header.
+// the sound is buffered once. The device itself is the backend's (Backend.h).
 #pragma once
 
 #include "base/SampleRate.h"
 
 #include <cstdint>
-#include <memory>
+
+struct TNativeAudio;
 
 class TAudioDevice {
 public:
@@ -26,7 +26,7 @@ public:
     // while Open primes, then on a thread of the device's.
     using TRefill = bool (*)(void* Context, std::int16_t* Buffer);
 
-    TAudioDevice();
+    TAudioDevice() = default;
     TAudioDevice(const TAudioDevice&) = delete;
     TAudioDevice& operator=(const TAudioDevice&) = delete;
     ~TAudioDevice();
@@ -36,7 +36,7 @@ public:
     // put until Close. False, with nothing printed and nothing filled, when
     // the audio subsystem cannot start or no device opens.
     bool Open(TBuffers& Buffers, TRefill Refill, void* Context);
-    bool IsOpen() const;
+    bool IsOpen() const { return FNative != nullptr; }
 
     // While locked no refill runs; Lock waits for one that is running.
     void Lock();
@@ -47,6 +47,5 @@ public:
     void Close();
 
 private:
-    struct TImpl;
-    std::unique_ptr<TImpl> FImpl;
+    TNativeAudio* FNative = nullptr; // null while closed
 };

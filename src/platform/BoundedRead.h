@@ -12,6 +12,8 @@
 // A file a backend has opened for reading (or failed to open).
 class TOpenedFile {
 public:
+    virtual ~TOpenedFile() = default; // closes it
+
     // The size of a regular file, asked of the open file so that the name
     // cannot be swapped in between; nothing when it did not open or is no
     // regular file (a directory, a device, a pipe).
@@ -19,9 +21,6 @@ public:
     // Up to Length bytes into Dest: how many came, 0 at the end of the file,
     // nothing when the read failed.
     virtual std::optional<std::size_t> Read(std::uint8_t* Dest, std::size_t Length) = 0;
-
-protected:
-    ~TOpenedFile() = default;
 };
 
 // The whole of File when it is a regular file that stays within MaxBytes

@@ -3,8 +3,8 @@
 // TWindow; tests record what arrives.
 #pragma once
 
-#include "platform/PictureChanges.h"
-#include "platform/Rect.h"
+#include "presentation/PictureChanges.h"
+#include "presentation/Rect.h"
 
 #include <cstdint>
 

@@ -1,8 +1,17 @@
-// The parts of pictures that are the same on every system.
+// Pictures are pixels of the program's own on every system; the backend adds
+// only what its system does for it: decoding, scaling, text and writing a file.
 #include "platform/Picture.h"
+
+#include "platform/Backend.h"
 
 #include <algorithm>
 #include <cstring>
+
+struct TPicture::TImpl {
+    int Width = 0, Height = 0;
+    bool Alpha = false;
+    std::vector<std::uint32_t> Pixels; // rows packed, as Data describes
+};
 
 namespace {
 
@@ -23,6 +32,94 @@ std::uint8_t Unpremultiply(std::uint32_t Channel, std::uint32_t Alpha) {
 
 } // namespace
 
+TPicture::TPicture() = default;
+
+TPicture::TPicture(int Width, int Height, bool Alpha) {
+    if (Width <= 0 || Height <= 0 || Width > MaxPictureSide || Height > MaxPictureSide ||
+        static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height) > MaxPicturePixels)
+        return;
+    FImpl = std::make_unique<TImpl>();
+    FImpl->Width = Width;
+    FImpl->Height = Height;
+    FImpl->Alpha = Alpha;
+    FImpl->Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height),
+                         Alpha ? 0u : 0xFF000000u);
+}
+
+TPicture::~TPicture() = default;
+TPicture::TPicture(TPicture&& Other) noexcept = default;
+TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
+
+TPicture TPicture::FromPixels(const std::uint32_t* Pixels, int StrideBytes, int Width, int Height) {
+    TPicture Picture(Width, Height);
+    if (Picture.Empty() || Pixels == nullptr || StrideBytes < Width * 4) return Picture;
+    const auto* Source = reinterpret_cast<const unsigned char*>(Pixels);
+    for (int Y = 0; Y < Height; ++Y) {
+        std::uint32_t* Row = Picture.FImpl->Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Width;
+        std::memcpy(Row, Source + static_cast<std::ptrdiff_t>(Y) * StrideBytes,
+                    static_cast<std::size_t>(Width) * 4);
+        for (int X = 0; X < Width; ++X)
+            Row[X] |= 0xFF000000u;
+    }
+    return Picture;
+}
+
+bool TPicture::Empty() const {
+    return !FImpl;
+}
+
+int TPicture::Width() const {
+    return FImpl ? FImpl->Width : 0;
+}
+
+int TPicture::Height() const {
+    return FImpl ? FImpl->Height : 0;
+}
+
+bool TPicture::HasAlpha() const {
+    return FImpl && FImpl->Alpha;
+}
+
+const std::uint32_t* TPicture::Data() const {
+    return FImpl ? FImpl->Pixels.data() : nullptr;
+}
+
+int TPicture::Stride() const {
+    return FImpl ? FImpl->Width * 4 : 0;
+}
+
+TPixelView TPicture::View() {
+    if (!FImpl) return {};
+    return {FImpl->Pixels.data(), FImpl->Width, FImpl->Height, FImpl->Alpha};
+}
+
+void TPicture::Fill(TColor Color) {
+    if (!FImpl) return;
+    const std::uint32_t Opaque = 0xFF000000u | std::uint32_t{RedOf(Color)} << 16 |
+                                 std::uint32_t{GreenOf(Color)} << 8 | BlueOf(Color);
+    std::fill(FImpl->Pixels.begin(), FImpl->Pixels.end(), Opaque);
+}
+
+void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilter Filter) {
+    if (!FImpl || Source.Empty() || Dest.Width <= 0 || Dest.Height <= 0) return;
+    Backend::DrawPicture(View(), Source, Dest, Filter);
+}
+
+void TPicture::DrawTextLine(std::string_view Text, const TFontSpec& Font, TColor Color,
+                            TPictureRect Box) {
+    if (!FImpl || Text.empty() || Box.Width <= 0 || Box.Height <= 0) return;
+    Backend::DrawTextLine(View(), Text, Font, Color, Box);
+}
+
+bool TPicture::WritePng(const std::filesystem::path& Path) const {
+    if (!FImpl) return false;
+    return Backend::WritePng(*this, Path);
+}
+
+void ReleaseTextCaches() {
+    Backend::ReleaseTextCaches();
+}
+
 TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes, const TPngLimits& Limits,
                              TPngDecoder Decoder) {
     // Decoders believe the header: they would allocate any stated size and
@@ -30,7 +127,7 @@ TPicture TPicture::DecodePng(std::span<const std::uint8_t> Bytes, const TPngLimi
     // in, and only its picture.
     const std::vector<std::uint8_t> Png = PngForDecoder(Bytes, Limits);
     if (Png.empty()) return TPicture();
-    return Decoder(Png);
+    return Decoder ? Decoder(Png) : Backend::DecodePng(Png);
 }
 
 TColor TPicture::ReadPixel(int X, int Y) const {

@@ -34,12 +34,21 @@ struct TFontSpec {
 
 enum TScaleFilter : unsigned char { sfSmooth, sfNearest };
 
+// A picture's pixels for the backend that draws into them: Width x Height,
+// rows packed (Width * 4 bytes apart), in the layout TPicture::Data describes.
+struct TPixelView {
+    std::uint32_t* Pixels = nullptr; // null for the empty picture
+    int Width = 0, Height = 0;
+    bool Alpha = false; // else opaque, with 0xFF in the top byte
+};
+
 class TPicture {
 public:
     // The empty picture: no pixels, nothing to draw.
     TPicture();
-    // Opaque black, Width x Height.
-    TPicture(int Width, int Height);
+    // Opaque black, Width x Height, or with Alpha wholly transparent. Empty
+    // where either side is not positive or the picture would be too large.
+    TPicture(int Width, int Height, bool Alpha = false);
     ~TPicture();
     TPicture(TPicture&& Other) noexcept;
     TPicture& operator=(TPicture&& Other) noexcept;
@@ -54,7 +63,7 @@ public:
     // system's decoder does the work unless a test hands in another, to see
     // what the decoder is given.
     static TPicture DecodePng(std::span<const std::uint8_t> Bytes, const TPngLimits& Limits = {},
-                              TPngDecoder Decoder = DecodeCheckedPng);
+                              TPngDecoder Decoder = nullptr);
     // An opaque copy of 32-bit pixels laid out as Data() describes.
     static TPicture FromPixels(const std::uint32_t* Pixels, int StrideBytes, int Width, int Height);
 
@@ -68,6 +77,8 @@ public:
     // Null for the empty picture.
     const std::uint32_t* Data() const;
     int Stride() const;
+    // The same pixels, to be written: for the backend's decoding and drawing.
+    TPixelView View();
 
     // The colour at (X, Y) as $00BBGGRR, as if the picture lay over black.
     TColor ReadPixel(int X, int Y) const;
@@ -87,13 +98,14 @@ public:
     bool WritePng(const std::filesystem::path& Path) const;
 
 private:
-    // The system's decoder, in each backend: it trusts what it is handed, so
-    // only DecodePng calls it.
-    static TPicture DecodeCheckedPng(std::span<const std::uint8_t> CheckedPng);
-
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };
+
+// Neither side of a picture goes past this: about the largest canvas a
+// browser makes (the page scales pictures on canvases) and cairo's largest
+// surface, so a picture too long for one system is refused by all.
+constexpr int MaxPictureSide = (1 << 15) - 1;
 
 // The largest rectangle of the source's proportions that fits the box, at the
 // box's top left corner; pictures smaller than the box are enlarged. The

@@ -4,16 +4,21 @@
 // changes, key presses and clicks. Everything runs on the main thread. The
 // window system starts with the first window and stops with the last.
 //
-// Each backend (sdl/, win32/, web/) defines TWindow::TImpl and the members
-// below; nothing of the system shows through this header.
+// Written once over the backends' entry points (Backend.h), with the rules
+// every system shares: one bounded event queue (EventQueue.h), keys and pads
+// read only with the focus, the modifiers held at a key press latched while
+// it is handled, and the size limit below.
 #pragma once
 
 #include "platform/Display.h"
 #include "platform/EventLoop.h"
+#include "platform/EventQueue.h"
 #include "platform/Keyboard.h"
 
 #include <cstdint>
-#include <memory>
+#include <span>
+
+struct TNativeWindow;
 
 // Beyond this a side is no window of ours (an 8K screen is 7680 x 4320), and
 // its picture would outgrow what a window system carries in one piece: a
@@ -29,6 +34,9 @@ struct TWindowOptions {
     bool AlwaysOnTop = false;
     bool SkipTaskbar = false;
     bool GamePads = false; // read the game pads (PadState) as well as the keys
+    // The keys the program plays with (virtual keys): kept from the system's
+    // own use of them where it has one (a page would scroll on an arrow).
+    std::span<const int> PlayKeys;
 };
 
 class TWindow final : public TDisplay, public TKeyboard, public TEventSource {
@@ -79,6 +87,9 @@ public:
     TPadState PadState() const override;
 
 private:
-    struct TImpl;
-    std::unique_ptr<TImpl> FImpl;
+    // Made before the window opens: the system may deliver events while it does.
+    TEventQueue FQueue;
+    TNativeWindow* FNative = nullptr; // null when the window did not open
+    // The modifiers held at the key press handed out last, until the next poll.
+    unsigned FPressModifiers = 0;
 };

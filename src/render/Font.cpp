@@ -1,6 +1,6 @@
 #include "render/Font.h"
 
-#include "platform/Canvas.h"
+#include "presentation/Canvas.h"
 #include "render/Round.h"
 #include "world/World.h"
 

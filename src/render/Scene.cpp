@@ -1,6 +1,6 @@
 #include "render/Scene.h"
 
-#include "platform/Canvas.h"
+#include "presentation/Canvas.h"
 #include "render/Font.h"
 #include "render/Round.h"
 #include "render/Sprites.h"

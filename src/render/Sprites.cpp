@@ -1,6 +1,6 @@
 #include "render/Sprites.h"
 
-#include "platform/Canvas.h"
+#include "presentation/Canvas.h"
 #include "render/Font.h"
 #include "render/Round.h"
 #include "render/Strokes.h"

@@ -1,6 +1,6 @@
 #include "render/Strokes.h"
 
-#include "platform/Canvas.h"
+#include "presentation/Canvas.h"
 #include "render/Round.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The frame: measured and clamped time, the game clock, and the order poll,
 // update, draw, present, yield.
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "render/Scene.h"
 #include "support/FormFixture.h"
 

@@ -6,7 +6,7 @@
 // strip the surface of the old size does not cover. Each frame waits a while
 // between reading its events and showing, as the game's frame does while it
 // draws, so that the window manager acts in between.
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "platform/Window.h"
 
 // clang-format off: GoogleTest before Xlib, whose macros (None) would break it

@@ -35,6 +35,19 @@ int CountPixels(const TPicture& Picture, TColor Color) {
     return Count;
 }
 
+// Within a step of rounding of Expected in each of the low three bytes (a
+// colour's channels), the top byte (a straight pixel's alpha) exactly, as
+// systems blend.
+testing::AssertionResult NearPixel(std::uint32_t Actual, std::uint32_t Expected) {
+    const auto Off = [&](int Shift) {
+        return std::abs(static_cast<int>(Actual >> Shift & 0xFF) -
+                        static_cast<int>(Expected >> Shift & 0xFF));
+    };
+    if (Off(16) <= 1 && Off(8) <= 1 && Off(0) <= 1 && Actual >> 24 == Expected >> 24)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::hex << Actual << " is not about " << Expected;
+}
+
 // A 16 x 9 picture, every pixel a different colour: a small, whole PNG.
 TBytes GradientPng() {
     TBytes Pixels;
@@ -80,12 +93,40 @@ TEST(PictureDecode, TranslucentPixelsShowOverBlackAndComeBackStraightForAnIcon) 
     const std::vector<std::uint32_t> Argb = Picture.StraightArgb();
     ASSERT_EQ(Argb.size(), 3u);
     EXPECT_EQ(Argb[0], 0xFFFF0000u);
-    const auto Channel = [&](int Shift) { return static_cast<int>(Argb[1] >> Shift & 0xFF); };
-    EXPECT_EQ(Channel(24), 128);
-    EXPECT_NEAR(Channel(16), 200, 1);
-    EXPECT_NEAR(Channel(8), 100, 1);
-    EXPECT_NEAR(Channel(0), 50, 1);
+    EXPECT_TRUE(NearPixel(Argb[1], 0x80C86432u)); // 128: 200, 100, 50
     EXPECT_EQ(Argb[2] >> 24, 0u);
+}
+
+TEST(PictureDecode, SixteenBitSamplesComeDownToEightBits) {
+    // Two pixels, 16 bits a sample, each sample its 8-bit value twice over.
+    struct TCase {
+        std::uint8_t ColourType;
+        bool Alpha;
+        TColor Second; // the second pixel as it shows over black
+    };
+    const TCase Cases[] = {{2, false, MakeColor(10, 20, 30)}, {6, true, MakeColor(5, 10, 15)}};
+    for (const TCase& C : Cases) {
+        TBytes Raw = {0};
+        const auto Put = [&](std::initializer_list<std::uint8_t> Samples) {
+            for (std::uint8_t Sample : Samples)
+                Raw.insert(Raw.end(), {Sample, Sample});
+        };
+        Put({200, 100, 50});
+        if (C.Alpha) Put({255});
+        Put({10, 20, 30});
+        if (C.Alpha) Put({128});
+        const TPicture Picture = TPicture::DecodePng(
+            PngBuilder::PngAroundZlib(2, 1, false, PngBuilder::ZlibStored(Raw), C.ColourType, 16));
+        ASSERT_EQ(Picture.Width(), 2) << "colour type " << int{C.ColourType};
+        EXPECT_EQ(Picture.HasAlpha(), C.Alpha);
+        EXPECT_EQ(Picture.Stride(), 2 * 4);
+        EXPECT_EQ(Picture.ReadPixel(0, 0), MakeColor(200, 100, 50));
+        EXPECT_TRUE(NearPixel(Picture.ReadPixel(1, 0), C.Second));
+        const std::vector<std::uint32_t> Argb = Picture.StraightArgb();
+        ASSERT_EQ(Argb.size(), 2u);
+        EXPECT_EQ(Argb[0], 0xFFC86432u);
+        EXPECT_TRUE(NearPixel(Argb[1], C.Alpha ? 0x800A141Eu : 0xFF0A141Eu));
+    }
 }
 
 TEST(PictureDecode, NoBytesOrOtherDataGiveTheEmptyPicture) {
@@ -147,14 +188,14 @@ TEST(PictureDecode, AHeaderStatingAnotherSizeGivesTheEmptyPicture) {
 }
 
 // A side of 32,767 pixels is the longest every system makes (cairo's largest
-// surface); far beyond it, every system refuses alike, decoding included.
+// surface); beyond it, every system refuses alike, decoding included.
 TEST(PictureSize, ASideFarBeyondWhatEverySystemMakesGivesTheEmptyPicture) {
     struct TSizeCase {
         int Width, Height;
         bool Made;
     };
     const TSizeCase Cases[] = {
-        {32767, 1, true},  {1, 32767, true}, {40000, 1, false},
+        {32767, 1, true},  {1, 32767, true}, {32768, 1, false}, {40000, 1, false},
         {1, 40000, false}, {0, 5, false},    {5, -1, false},
     };
     for (const TSizeCase& Case : Cases) {
@@ -216,6 +257,41 @@ TEST(PictureDraw, NearestSamplingRepeatsPixelsExactly) {
     Target.DrawPicture(Source, {0, 0, 8, 2}, sfNearest);
     for (int X = 0; X < 8; ++X)
         EXPECT_EQ(Target.ReadPixel(X, 1), X < 4 ? MakeColor(255, 0, 0) : MakeColor(0, 0, 255));
+}
+
+TEST(PictureDraw, ATranslucentSourceLiesOverWhatIsThereByItsAlpha) {
+    // Half covered (128 of 255) where the source is drawn, nothing where it
+    // is wholly transparent.
+    const TPicture Source = TPicture::DecodePng(
+        PngBuilder::EncodePng(2, 1, 4, TBytes{200, 100, 50, 128, 255, 255, 255, 0}));
+    ASSERT_TRUE(Source.HasAlpha());
+    TPicture Target(6, 2);
+    Target.Fill(MakeColor(0, 0, 200));
+    Target.DrawPicture(Source, {0, 0, 4, 2}, sfNearest);
+    for (int Y = 0; Y < 2; ++Y) {
+        // 200 * 128 / 255 of the source and 200 * 127 / 255 of the blue under it.
+        for (int X = 0; X < 2; ++X)
+            EXPECT_TRUE(NearPixel(Target.ReadPixel(X, Y), MakeColor(100, 50, 125))) << X;
+        for (int X = 2; X < 6; ++X)
+            EXPECT_EQ(Target.ReadPixel(X, Y), MakeColor(0, 0, 200)) << X;
+    }
+}
+
+TEST(PictureDraw, IntoAPictureWithAlphaWhatIsDrawnCoversItAndTheRestStaysClear) {
+    const TPicture Opaque = TPicture::DecodePng(PngBuilder::SolidRgbPng(1, 1, {255, 0, 0}));
+    const TPicture Translucent =
+        TPicture::DecodePng(PngBuilder::EncodePng(1, 1, 4, TBytes{200, 100, 50, 128}));
+    TPicture Target(5, 1, true);
+    ASSERT_TRUE(Target.HasAlpha());
+    Target.DrawPicture(Opaque, {0, 0, 2, 1}, sfNearest);
+    Target.DrawPicture(Translucent, {3, 0, 1, 1}, sfNearest);
+    const std::vector<std::uint32_t> Argb = Target.StraightArgb();
+    ASSERT_EQ(Argb.size(), 5u);
+    EXPECT_EQ(Argb[0], 0xFFFF0000u);
+    EXPECT_EQ(Argb[1], 0xFFFF0000u);
+    EXPECT_EQ(Argb[2], 0u);
+    EXPECT_TRUE(NearPixel(Argb[3], 0x80C86432u)); // over nothing, the source as it was
+    EXPECT_EQ(Argb[4], 0u);
 }
 
 TEST(PictureDraw, AnEmptyPictureDrawsNothing) {

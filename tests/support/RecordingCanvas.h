@@ -3,7 +3,7 @@
 // widths and their order. LineTo records the segment from the pen position.
 #pragma once
 
-#include "platform/Canvas.h"
+#include "presentation/Canvas.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,7 +3,7 @@
 // synthesiser, each printed as a 64-bit FNV-1a hash. The web test runs both
 // builds and compares the lines, so neither the compiler nor the browser may
 // change a pixel or a sample.
-#include "platform/PixelCanvas.h"
+#include "presentation/PixelCanvas.h"
 #include "render/Scene.h"
 #include "rules/Game.h"
 #include "sound/Synth.h"

@@ -1,7 +1,11 @@
-// The game's own figures that the page's script keeps a copy of, printed as
-// JSON for keys.test.mjs: the virtual-key codes by the page's names for the
-// keys, and a pad stick's half-way mark as a share of its travel.
+// The figures the page's script is handed by the program, printed as JSON for
+// keys.test.mjs: the page's table of named keys and the game's play keys as
+// the program hands them (PageKeys.h, MainWindow.h), beside the virtual-key
+// codes the game's header gives the browser's names for keys, which the
+// script's reading of key events must come to with that table.
+#include "app/MainWindow.h"
 #include "platform/Keyboard.h"
+#include "platform/web/PageKeys.h"
 
 #include <cstdio>
 
@@ -31,16 +35,29 @@ constexpr TNamedKey Keys[] = {
     {"W", VirtualKeyOf('W')},
     {"7", VirtualKeyOf('7')},
 };
+
+template <typename TList, typename TPrint>
+void PrintList(const char* Name, const TList& List, TPrint Print) {
+    std::printf("\"%s\": [", Name);
+    const char* Comma = "";
+    for (const auto& Item : List) {
+        std::printf("%s", Comma);
+        Print(Item);
+        Comma = ", ";
+    }
+    std::printf("]");
+}
 } // namespace
 
 int main() {
-    std::printf("{\"keys\": {");
-    const char* Comma = "";
-    for (const TNamedKey& Key : Keys) {
-        std::printf("%s\"%s\": %d", Comma, Key.Name, Key.Code);
-        Comma = ", ";
-    }
-    std::printf("}, \"stickHalfWay\": %.17g}\n",
-                static_cast<double>(PadStickHalfWay) / PadStickTravel);
+    std::printf("{");
+    PrintList("keys", Keys,
+              [](const TNamedKey& Key) { std::printf("[\"%s\", %d]", Key.Name, Key.Code); });
+    std::printf(", ");
+    PrintList("pageKeys", PageKeys,
+              [](const TPageKey& Key) { std::printf("[\"%s\", %d]", Key.Name, Key.Code); });
+    std::printf(", ");
+    PrintList("playKeys", PlayKeyList, [](int Key) { std::printf("%d", Key); });
+    std::printf("}\n");
     return 0;
 }

@@ -77,6 +77,17 @@ export async function browser(extraArgs = []) {
   return instance;
 }
 
+// The site served, Chromium with sound allowed to start unasked, and a page
+// whose script errors are collected: where most tests begin.
+export async function soundPage(site) {
+  const url = await serve(site);
+  const chromium = await browser(['--autoplay-policy=no-user-gesture-required']);
+  const page = await chromium.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  return {url, chromium, page, errors};
+}
+
 // Something more to stop with everything else (a server of the test's own).
 export function onStop(stop) {
   running.push(stop);

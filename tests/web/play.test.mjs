@@ -7,8 +7,7 @@
 // ending the game: the canvases and the sound go, the page says so and can
 // start it again.
 //   node play.test.mjs SITE_FOLDER SCREENSHOT_FOLDER
-import {browser, fail, isIntro, isPlay, isTitle, measure, outputFolder, run, Screens, serve,
-        sleep, waitFor} from './lib.mjs';
+import {Screens, fail, isIntro, isPlay, isTitle, measure, outputFolder, run, sleep, soundPage, waitFor} from './lib.mjs';
 
 const [site, out] = process.argv.slice(2);
 const shots = outputFolder(out || '/tmp/gorvald-web-play');
@@ -17,11 +16,7 @@ const Splash = 'canvas.gorvald-window:only-of-type';
 const Game = 'canvas.gorvald-window';
 
 run(async () => {
-  const url = await serve(site);
-  const chromium = await browser(['--autoplay-policy=no-user-gesture-required']);
-  const page = await chromium.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const {url, page, errors} = await soundPage(site);
   // Every block of sound the worklet has played, as it hands it back.
   await page.evaluateOnNewDocument(() => {
     window.heard = [];

@@ -6,7 +6,7 @@
 // fingers add up, and whatever way a finger leaves (lifted, cancelled) the
 // next read is 0. The game's reads are seen through the page's pad tap.
 //   node touch_pad.test.mjs SITE_FOLDER
-import {browser, fail, isTitle, measure, run, Screens, serve, waitFor} from './lib.mjs';
+import {Screens, fail, isTitle, measure, run, soundPage, waitFor} from './lib.mjs';
 
 const [site] = process.argv.slice(2);
 const Game = 'canvas.gorvald-window';
@@ -30,11 +30,7 @@ const Points = [
 ];
 
 run(async () => {
-  const url = await serve(site);
-  const chromium = await browser(['--autoplay-policy=no-user-gesture-required']);
-  const page = await chromium.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const {url, page, errors} = await soundPage(site);
   await page.setViewport(Phone);
   await page.evaluateOnNewDocument(() => {
     window.padReads = [];

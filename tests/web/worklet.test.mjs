@@ -10,7 +10,7 @@
 // thread is held for 300 ms: the worklet runs dry, counts each quantum it
 // left short, and the blocks go on in order after it.
 //   node worklet.test.mjs SITE_FOLDER
-import {browser, fail, isPlay, isTitle, measure, run, Screens, serve, sleep, waitFor} from './lib.mjs';
+import {Screens, fail, isPlay, isTitle, measure, run, sleep, soundPage, waitFor} from './lib.mjs';
 
 const [site] = process.argv.slice(2);
 const Game = 'canvas.gorvald-window';
@@ -146,11 +146,7 @@ function expectPosted(m, what) {
 }
 
 run(async () => {
-  const url = await serve(site);
-  const chromium = await browser(['--autoplay-policy=no-user-gesture-required']);
-  const page = await chromium.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const {url, page, errors} = await soundPage(site);
   await page.evaluateOnNewDocument(tapTheWorklet);
   await page.goto(url);
   await waitFor('the splash', 30, () => page.$$eval(Game, (all) => all.some((c) => c.width === 960)));

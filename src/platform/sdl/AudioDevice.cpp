@@ -1,9 +1,9 @@
-#include "platform/AudioDevice.h"
-
+#include "platform/Backend.h"
 #include "platform/BufferRotation.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -41,70 +41,60 @@ private:
 } // namespace
 
 // SDL pulls the owner's buffers in turn through a TBufferRotation.
-struct TAudioDevice::TImpl {
-    SDL_AudioDeviceID Device = 0; // 0 when closed
+struct TNativeAudio {
+    SDL_AudioDeviceID Device = 0;
     TBufferRotation Rotation;
 
     static void Trampoline(void* Self, std::uint8_t* Stream, int Bytes) {
-        auto& I = *static_cast<TImpl*>(Self);
+        auto& A = *static_cast<TNativeAudio*>(Self);
         auto* Out = reinterpret_cast<std::int16_t*>(Stream);
         const int Count = Bytes / static_cast<int>(sizeof(std::int16_t));
         // SDL keeps the buffer size it was given; silence covers the
         // impossible case rather than a partial copy.
-        if (Count != BufferSamples) {
+        if (Count != TAudioDevice::BufferSamples) {
             std::fill_n(Out, Count, std::int16_t{0});
             return;
         }
-        I.Rotation.Pull(Out);
+        A.Rotation.Pull(Out);
     }
 };
 
-TAudioDevice::TAudioDevice() : FImpl(std::make_unique<TImpl>()) {}
-
-TAudioDevice::~TAudioDevice() {
-    Close();
-}
-
-bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
-    Close();
+TNativeAudio* Backend::OpenAudio(TAudioDevice::TBuffers& Buffers, TAudioDevice::TRefill Refill,
+                                 void* Context) {
     const TQuietAlsa Quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
 
-    TImpl& I = *FImpl;
+    auto Audio = std::make_unique<TNativeAudio>();
     SDL_AudioSpec Want{};
-    Want.freq = SampleRate;
+    Want.freq = TAudioDevice::SampleRate;
     Want.format = AUDIO_S16SYS;
     Want.channels = 1;
-    Want.samples = BufferSamples;
-    Want.callback = &TImpl::Trampoline;
-    Want.userdata = &I;
+    Want.samples = TAudioDevice::BufferSamples;
+    Want.callback = &TNativeAudio::Trampoline;
+    Want.userdata = Audio.get();
     SDL_AudioSpec Have{};
     // It opens paused, so priming cannot race the first callback.
-    I.Device = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
-    if (I.Device == 0) {
+    Audio->Device = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
+    if (Audio->Device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return nullptr;
     }
-    I.Rotation.Prime(Buffers, Refill, Context);
-    SDL_PauseAudioDevice(I.Device, 0);
-    return true;
+    Audio->Rotation.Prime(Buffers, Refill, Context);
+    SDL_PauseAudioDevice(Audio->Device, 0);
+    return Audio.release();
 }
 
-bool TAudioDevice::IsOpen() const {
-    return FImpl->Device != 0;
+void Backend::LockAudio(TNativeAudio& Audio) {
+    SDL_LockAudioDevice(Audio.Device);
 }
 
-void TAudioDevice::Lock() {
-    if (FImpl->Device != 0) SDL_LockAudioDevice(FImpl->Device);
+void Backend::UnlockAudio(TNativeAudio& Audio) {
+    SDL_UnlockAudioDevice(Audio.Device);
 }
 
-void TAudioDevice::Unlock() {
-    if (FImpl->Device != 0) SDL_UnlockAudioDevice(FImpl->Device);
-}
-
-void TAudioDevice::Close() {
-    if (FImpl->Device == 0) return;
-    SDL_CloseAudioDevice(FImpl->Device); // joins the device thread
-    FImpl->Device = 0;
+void Backend::CloseAudio(TNativeAudio* Audio) {
+    if (!Audio) return;
+    SDL_CloseAudioDevice(Audio->Device); // joins the device thread
+    delete Audio;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -1,15 +1,15 @@
-#include "platform/Clock.h"
+#include "platform/Backend.h"
 
 #include <SDL.h>
 
-std::int64_t TPerformanceClock::Counter() {
+std::int64_t Backend::ClockCounter() {
     return static_cast<std::int64_t>(SDL_GetPerformanceCounter());
 }
 
-std::int64_t TPerformanceClock::Frequency() {
+std::int64_t Backend::ClockFrequency() {
     return static_cast<std::int64_t>(SDL_GetPerformanceFrequency());
 }
 
-void TPerformanceClock::Sleep(int Ms) {
-    SDL_Delay(static_cast<Uint32>(Ms > 0 ? Ms : 0));
+void Backend::Sleep(int Ms) {
+    SDL_Delay(static_cast<Uint32>(Ms));
 }

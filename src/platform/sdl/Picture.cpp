@@ -1,22 +1,45 @@
-#include "platform/Picture.h"
+// Cairo decodes, scales, sets text and writes PNG files over the picture's
+// own pixels: cairo's two 32-bit formats are laid out as TPicture's are (rows
+// packed, premultiplied 0xAARRGGBB, or the top byte unused when opaque), so
+// each call lends the pixels to cairo as an image surface for its duration.
+#include "platform/Backend.h"
 
-#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <string>
 
-struct TPicture::TImpl {
-    cairo_surface_t* Surface = nullptr;
-
-    explicit TImpl(cairo_surface_t* ASurface) : Surface(ASurface) {}
-    ~TImpl() { cairo_surface_destroy(Surface); }
-    TImpl(const TImpl&) = delete;
-    TImpl& operator=(const TImpl&) = delete;
-};
-
 namespace {
+
+// Pixels lent to cairo, which neither owns nor frees them. A picture cairo
+// cannot make (a side past its largest) gives a surface in error, on which
+// every call does nothing.
+class TLentSurface {
+public:
+    TLentSurface(const std::uint32_t* Pixels, int Width, int Height, bool Alpha)
+        : FSurface(cairo_image_surface_create_for_data(
+              // Cairo writes only into a surface drawn on, never into a source.
+              reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(Pixels)),
+              Alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, Width, Height, Width * 4)) {}
+    explicit TLentSurface(TPixelView View)
+        : TLentSurface(View.Pixels, View.Width, View.Height, View.Alpha) {}
+    explicit TLentSurface(const TPicture& Picture)
+        : TLentSurface(Picture.Data(), Picture.Width(), Picture.Height(), Picture.HasAlpha()) {}
+    ~TLentSurface() {
+        // Whatever cairo still holds lands in the pixels before they go back.
+        cairo_surface_finish(FSurface);
+        cairo_surface_destroy(FSurface);
+    }
+    TLentSurface(const TLentSurface&) = delete;
+    TLentSurface& operator=(const TLentSurface&) = delete;
+
+    cairo_surface_t* Get() const { return FSurface; }
+    bool Made() const { return cairo_surface_status(FSurface) == CAIRO_STATUS_SUCCESS; }
+
+private:
+    cairo_surface_t* FSurface;
+};
 
 struct TPngReader {
     std::span<const std::uint8_t> Bytes;
@@ -31,105 +54,63 @@ cairo_status_t ReadPngChunk(void* Closure, unsigned char* Data, unsigned int Len
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The decoded surface's pixels as a picture of the same format, alpha where
+// the PNG has it.
+TPicture PictureOf(cairo_surface_t* Decoded) {
+    const bool Alpha = (cairo_surface_get_content(Decoded) & CAIRO_CONTENT_ALPHA) != 0;
+    TPicture Picture(cairo_image_surface_get_width(Decoded),
+                     cairo_image_surface_get_height(Decoded), Alpha);
+    TPixelView Into = Picture.View();
+    if (!Into.Pixels) return Picture;
+    const cairo_format_t Format = cairo_image_surface_get_format(Decoded);
+    if (Format == (Alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24)) {
+        // Byte for byte as cairo decoded them.
+        const unsigned char* Rows = cairo_image_surface_get_data(Decoded);
+        const int Stride = cairo_image_surface_get_stride(Decoded);
+        for (int Y = 0; Y < Into.Height; ++Y)
+            std::memcpy(Into.Pixels + static_cast<std::ptrdiff_t>(Y) * Into.Width,
+                        Rows + static_cast<std::ptrdiff_t>(Y) * Stride,
+                        static_cast<std::size_t>(Into.Width) * 4);
+        return Picture;
+    }
+    // Newer cairo keeps 16-bit PNGs in floating point: brought down to 8 bits.
+    const TLentSurface Target(Into);
+    cairo_t* Cr = cairo_create(Target.Get());
+    cairo_set_source_surface(Cr, Decoded, 0, 0);
+    cairo_set_operator(Cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(Cr);
+    cairo_destroy(Cr);
+    return Picture;
+}
+
 void SetSourceColor(cairo_t* Cr, TColor Color) {
     cairo_set_source_rgb(Cr, RedOf(Color) / 255.0, GreenOf(Color) / 255.0, BlueOf(Color) / 255.0);
 }
 
 } // namespace
 
-TPicture::TPicture() = default;
-
-TPicture::TPicture(int Width, int Height) {
-    if (Width <= 0 || Height <= 0) return;
-    cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width, Height);
-    if (cairo_surface_status(Surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(Surface);
-        return;
-    }
-    FImpl = std::make_unique<TImpl>(Surface);
-    Fill(clBlack);
-}
-
-TPicture::~TPicture() = default;
-TPicture::TPicture(TPicture&& Other) noexcept = default;
-TPicture& TPicture::operator=(TPicture&& Other) noexcept = default;
-
-TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
-    TPicture Picture;
-    TPngReader Reader{Png};
-    cairo_surface_t* Surface = cairo_image_surface_create_from_png_stream(ReadPngChunk, &Reader);
+TPicture Backend::DecodePng(std::span<const std::uint8_t> CheckedPng) {
+    TPngReader Reader{CheckedPng};
+    cairo_surface_t* Decoded = cairo_image_surface_create_from_png_stream(ReadPngChunk, &Reader);
     // Broken input gives an error surface of some status or other, never a
     // partial picture: anything but success means there is nothing to show.
-    if (cairo_surface_status(Surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_image_surface_get_width(Surface) <= 0 ||
-        cairo_image_surface_get_height(Surface) <= 0) {
-        cairo_surface_destroy(Surface);
-        return Picture;
-    }
-    Picture.FImpl = std::make_unique<TImpl>(Surface);
+    TPicture Picture;
+    if (cairo_surface_status(Decoded) == CAIRO_STATUS_SUCCESS) Picture = PictureOf(Decoded);
+    cairo_surface_destroy(Decoded);
     return Picture;
 }
 
-TPicture TPicture::FromPixels(const std::uint32_t* Pixels, int StrideBytes, int Width, int Height) {
-    TPicture Picture(Width, Height);
-    if (Picture.Empty() || Pixels == nullptr) return Picture;
-    cairo_surface_t* Surface = Picture.FImpl->Surface;
-    cairo_surface_flush(Surface);
-    auto* Target = cairo_image_surface_get_data(Surface);
-    const int TargetStride = cairo_image_surface_get_stride(Surface);
-    const auto* Source = reinterpret_cast<const unsigned char*>(Pixels);
-    for (int Y = 0; Y < Height; ++Y)
-        std::memcpy(Target + static_cast<std::ptrdiff_t>(Y) * TargetStride,
-                    Source + static_cast<std::ptrdiff_t>(Y) * StrideBytes,
-                    static_cast<std::size_t>(Width) * 4);
-    cairo_surface_mark_dirty(Surface);
-    return Picture;
-}
-
-bool TPicture::Empty() const {
-    return !FImpl;
-}
-
-int TPicture::Width() const {
-    return FImpl ? cairo_image_surface_get_width(FImpl->Surface) : 0;
-}
-
-int TPicture::Height() const {
-    return FImpl ? cairo_image_surface_get_height(FImpl->Surface) : 0;
-}
-
-bool TPicture::HasAlpha() const {
-    return FImpl && cairo_image_surface_get_format(FImpl->Surface) == CAIRO_FORMAT_ARGB32;
-}
-
-const std::uint32_t* TPicture::Data() const {
-    if (!FImpl) return nullptr;
-    cairo_surface_flush(FImpl->Surface);
-    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(FImpl->Surface));
-}
-
-int TPicture::Stride() const {
-    return FImpl ? cairo_image_surface_get_stride(FImpl->Surface) : 0;
-}
-
-void TPicture::Fill(TColor Color) {
-    if (!FImpl) return;
-    cairo_t* Cr = cairo_create(FImpl->Surface);
-    SetSourceColor(Cr, Color);
-    cairo_set_operator(Cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(Cr);
-    cairo_destroy(Cr);
-}
-
-void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilter Filter) {
-    if (!FImpl || Source.Empty() || Dest.Width <= 0 || Dest.Height <= 0) return;
-    cairo_t* Cr = cairo_create(FImpl->Surface);
+void Backend::DrawPicture(TPixelView Into, const TPicture& Source, TPictureRect Dest,
+                          TScaleFilter Filter) {
+    const TLentSurface Target(Into);
+    const TLentSurface From(Source);
+    cairo_t* Cr = cairo_create(Target.Get());
     cairo_rectangle(Cr, Dest.Left, Dest.Top, Dest.Width, Dest.Height);
     cairo_clip(Cr);
     cairo_translate(Cr, Dest.Left, Dest.Top);
     cairo_scale(Cr, static_cast<double>(Dest.Width) / Source.Width(),
                 static_cast<double>(Dest.Height) / Source.Height());
-    cairo_set_source_surface(Cr, Source.FImpl->Surface, 0, 0);
+    cairo_set_source_surface(Cr, From.Get(), 0, 0);
     cairo_pattern_t* Pattern = cairo_get_source(Cr);
     // Padding keeps the outermost pixels from fading into the transparent
     // surroundings when the filter reaches past the edge.
@@ -140,12 +121,12 @@ void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilt
     cairo_destroy(Cr);
 }
 
-void TPicture::DrawTextLine(std::string_view Text, const TFontSpec& Font, TColor Color,
-                            TPictureRect Box) {
-    if (!FImpl || Text.empty() || Box.Width <= 0 || Box.Height <= 0) return;
+void Backend::DrawTextLine(TPixelView Into, std::string_view Text, const TFontSpec& Font,
+                           TColor Color, TPictureRect Box) {
     // The toy text API wants a terminated string; a title line is short.
     const std::string Line(Text);
-    cairo_t* Cr = cairo_create(FImpl->Surface);
+    const TLentSurface Target(Into);
+    cairo_t* Cr = cairo_create(Target.Get());
     cairo_rectangle(Cr, Box.Left, Box.Top, Box.Width, Box.Height);
     cairo_clip(Cr);
     cairo_select_font_face(Cr, Font.Family, CAIRO_FONT_SLANT_NORMAL,
@@ -165,12 +146,13 @@ void TPicture::DrawTextLine(std::string_view Text, const TFontSpec& Font, TColor
     cairo_destroy(Cr);
 }
 
-bool TPicture::WritePng(const std::filesystem::path& Path) const {
-    return FImpl &&
-           cairo_surface_write_to_png(FImpl->Surface, Path.c_str()) == CAIRO_STATUS_SUCCESS;
+bool Backend::WritePng(const TPicture& Picture, const std::filesystem::path& Path) {
+    const TLentSurface Source(Picture);
+    return Source.Made() &&
+           cairo_surface_write_to_png(Source.Get(), Path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-void ReleaseTextCaches() {
+void Backend::ReleaseTextCaches() {
     cairo_debug_reset_static_data();
     FcFini();
 }

@@ -5,9 +5,9 @@
 // of the machine than the game itself; then the window surface, scaled by
 // TNearestScaler on the main thread and sent by X11 shared memory, is far
 // lighter. On Wayland, where SDL has no window surface of its own, the game's
-// own shared-memory buffers take its place (WaylandBuffers.h), and on an X
+// own shared-memory buffers take its place (wayland/OwnSurface.h), and on an X
 // display of depth 30, where SDL has none either, an image of the game's own
-// (X11Image.h). All show the same pixels.
+// (x11/OwnSurface.h). All show the same pixels.
 #pragma once
 
 #include <SDL.h>
@@ -21,16 +21,6 @@ constexpr int PresentPathCount = 4;
 // window decides). A path asked for that cannot show leaves the choice to
 // the window.
 std::optional<TPresentPath> AskedPresentPath();
-
-// True when every OpenGL picture in this window would be drawn by the
-// processor, as far as can be told without loading OpenGL: an X server that
-// offers no direct rendering (neither DRI3 nor DRI2), as Xvfb, Xvnc and
-// xrdp's server do not. False for other window systems.
-bool WithoutDirectRendering(SDL_Window* Window);
-
-// The depth of the X window behind an SDL window in bits a pixel; 0 for
-// other window systems.
-int X11Depth(SDL_Window* Window);
 
 // True when the renderer draws with the processor: SDL's own software renderer,
 // or OpenGL whose renderer string names a software rasteriser (llvmpipe,

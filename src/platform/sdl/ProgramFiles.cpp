@@ -1,6 +1,4 @@
-#include "platform/ProgramFiles.h"
-
-#include "platform/BoundedRead.h"
+#include "platform/Backend.h"
 
 #include <SDL.h>
 #include <cerrno>
@@ -43,7 +41,7 @@ private:
 
 } // namespace
 
-std::filesystem::path ProgramDirectory() {
+std::filesystem::path Backend::ProgramDirectory() {
     // Needs no SDL_Init; the answer ends with a separator.
     char* Base = SDL_GetBasePath();
     if (Base == nullptr) return {};
@@ -52,8 +50,6 @@ std::filesystem::path ProgramDirectory() {
     return Directory;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
-                                                         std::size_t MaxBytes) {
-    TDescriptorFile File(Path);
-    return ReadWithinBound(File, MaxBytes);
+std::unique_ptr<TOpenedFile> Backend::OpenFile(const std::filesystem::path& Path) {
+    return std::make_unique<TDescriptorFile>(Path);
 }

@@ -1,7 +1,7 @@
 #include "platform/sdl/Video.h"
 
-#include "platform/sdl/WaylandFaults.h"
-#include "platform/sdl/WaylandProbe.h"
+#include "platform/sdl/wayland/Faults.h"
+#include "platform/sdl/wayland/Probe.h"
 
 #include <SDL.h>
 #include <cerrno>

@@ -1,21 +1,24 @@
-#include "platform/WindowSystem.h"
-
+#include "platform/Backend.h"
 #include "platform/sdl/Video.h"
 
 #include <SDL.h>
 
-TWindowSystem::TWindowSystem() {
-    FStarted = StartVideo();
+bool Backend::StartWindowSystem() {
+    return StartVideo();
 }
 
-TWindowSystem::~TWindowSystem() {
-    if (FStarted) StopVideo();
+void Backend::StopWindowSystem() {
+    StopVideo();
 }
 
-void TWindowSystem::DropPendingEvents() {
+void Backend::DropPendingEvents() {
     // Pumping first moves what the system still holds into the queue.
     // A request to end the program stays: it is meant for whatever comes next.
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_QUIT - 1);
     SDL_FlushEvents(SDL_QUIT + 1, SDL_LASTEVENT);
+}
+
+const char* Backend::LastError() {
+    return SDL_GetError();
 }

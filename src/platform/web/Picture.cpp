@@ -1,12 +1,12 @@
-#include "platform/PictureBuffer.h"
+#include "platform/Backend.h"
 
 #include <string>
 
-// The browser decodes, scales and letters pictures for us (Gorvald.js); the
-// pixels themselves are ours (PictureBuffer.h).
+// The browser decodes, scales and letters pictures for us (Pictures.js);
+// the pixels themselves are the program's (Picture.h).
 extern "C" {
 int gorvald_png_decode(const std::uint8_t* Bytes, int Length);
-void gorvald_png_info(int Handle, int* Info);
+void gorvald_png_info(int Handle, int* Width, int* Height, int* Opaque);
 void gorvald_png_take(int Handle, std::uint32_t* Dest, int Stride);
 void gorvald_picture_draw(std::uint32_t* Dest, int DestStride, int DestWidth, int DestHeight,
                           int DestOpaque, const std::uint32_t* Source, int SourceStride,
@@ -17,41 +17,36 @@ void gorvald_picture_text(std::uint32_t* Dest, int Stride, int Width, int Height
                           unsigned Color, int Left, int Top, int BoxWidth, int BoxHeight);
 }
 
-TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
-    TPicture Picture;
-    const int Handle = gorvald_png_decode(Png.data(), static_cast<int>(Png.size()));
-    if (Handle == 0) return Picture;
-    int Info[3] = {0, 0, 0};
-    gorvald_png_info(Handle, Info);
-    TPicture Decoded(Info[0], Info[1]);
-    if (Decoded.Empty()) {
-        gorvald_png_take(Handle, nullptr, 0);
-        return Picture;
-    }
-    Decoded.FImpl->Alpha = Info[2] == 0;
-    gorvald_png_take(Handle, Decoded.FImpl->Pixels.data(), Decoded.Stride());
+TPicture Backend::DecodePng(std::span<const std::uint8_t> CheckedPng) {
+    const int Handle = gorvald_png_decode(CheckedPng.data(), static_cast<int>(CheckedPng.size()));
+    if (Handle == 0) return TPicture();
+    int Width = 0, Height = 0, Opaque = 0;
+    gorvald_png_info(Handle, &Width, &Height, &Opaque);
+    TPicture Decoded(Width, Height, Opaque == 0);
+    const TPixelView View = Decoded.View();
+    // An empty picture takes nothing; the page lets go of the pixels all the same.
+    gorvald_png_take(Handle, View.Pixels, View.Width * 4);
     return Decoded;
 }
 
-void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilter Filter) {
-    if (!FImpl || Source.Empty() || Dest.Width <= 0 || Dest.Height <= 0) return;
-    gorvald_picture_draw(FImpl->Pixels.data(), Stride(), Width(), Height(), !FImpl->Alpha,
+void Backend::DrawPicture(TPixelView Into, const TPicture& Source, TPictureRect Dest,
+                          TScaleFilter Filter) {
+    gorvald_picture_draw(Into.Pixels, Into.Width * 4, Into.Width, Into.Height, !Into.Alpha,
                          Source.Data(), Source.Stride(), Source.Width(), Source.Height(),
                          !Source.HasAlpha(), Dest.Left, Dest.Top, Dest.Width, Dest.Height,
                          Filter == sfNearest);
 }
 
-void TPicture::DrawTextLine(std::string_view Text, const TFontSpec& Font, TColor Color,
-                            TPictureRect Box) {
-    if (!FImpl || Text.empty() || Box.Width <= 0 || Box.Height <= 0) return;
+void Backend::DrawTextLine(TPixelView Into, std::string_view Text, const TFontSpec& Font,
+                           TColor Color, TPictureRect Box) {
     const std::string Line(Text);
-    gorvald_picture_text(FImpl->Pixels.data(), Stride(), Width(), Height(), !FImpl->Alpha,
+    gorvald_picture_text(Into.Pixels, Into.Width * 4, Into.Width, Into.Height, !Into.Alpha,
                          Line.c_str(), Font.Family, Font.SizePx, Font.Bold, Color, Box.Left,
                          Box.Top, Box.Width, Box.Height);
 }
 
-bool TPicture::WritePng(const std::filesystem::path&) const {
+bool Backend::WritePng(const TPicture&, const std::filesystem::path&) {
     return false; // the page has no files to write to
 }
 
-void ReleaseTextCaches() {}
+void Backend::ReleaseTextCaches() {}

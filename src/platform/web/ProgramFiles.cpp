@@ -1,6 +1,4 @@
-#include "platform/ProgramFiles.h"
-
-#include "platform/BoundedRead.h"
+#include "platform/Backend.h"
 
 #include <fstream>
 #include <system_error>
@@ -37,12 +35,10 @@ private:
 
 // A page has no program file; its files live in emscripten's in-memory file
 // system, which starts with only its root.
-std::filesystem::path ProgramDirectory() {
+std::filesystem::path Backend::ProgramDirectory() {
     return "/";
 }
 
-std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
-                                                         std::size_t MaxBytes) {
-    TStreamFile File(Path);
-    return ReadWithinBound(File, MaxBytes);
+std::unique_ptr<TOpenedFile> Backend::OpenFile(const std::filesystem::path& Path) {
+    return std::make_unique<TStreamFile>(Path);
 }

@@ -1,15 +1,19 @@
-#include "platform/WindowSystem.h"
+#include "platform/Backend.h"
 
 extern "C" void gorvald_drop_pending_events();
 
 // The page is the window system: it is up before the program starts and
 // stays up after it.
-TWindowSystem::TWindowSystem() {
-    FStarted = true;
+bool Backend::StartWindowSystem() {
+    return true;
 }
 
-TWindowSystem::~TWindowSystem() = default;
+void Backend::StopWindowSystem() {}
 
-void TWindowSystem::DropPendingEvents() {
+void Backend::DropPendingEvents() {
     gorvald_drop_pending_events();
+}
+
+const char* Backend::LastError() {
+    return "the page has no document to draw in";
 }

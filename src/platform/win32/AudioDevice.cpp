@@ -1,5 +1,4 @@
-#include "platform/AudioDevice.h"
-
+#include "platform/Backend.h"
 #include "platform/win32/Win32.h"
 
 #include <atomic>
@@ -13,12 +12,14 @@
 // (CALLBACK_EVENT) and a refill thread of ours does what the callback would:
 // each header the device has handed back, in turn, gets its buffer refilled
 // and is written again.
-struct TAudioDevice::TImpl {
-    HWAVEOUT Wave = nullptr; // null when closed
-    HANDLE Wake = nullptr;   // set by the device on open, each buffer done, close
+struct TNativeAudio {
+    static constexpr int BufferCount = TAudioDevice::BufferCount;
+
+    HWAVEOUT Wave = nullptr;
+    HANDLE Wake = nullptr; // set by the device on open, each buffer done, close
     WAVEHDR Headers[BufferCount] = {};
-    TBuffers* Buffers = nullptr;
-    TRefill Refill = nullptr;
+    TAudioDevice::TBuffers* Buffers = nullptr;
+    TAudioDevice::TRefill Refill = nullptr;
     void* Context = nullptr;
     int Next = 0; // the header that comes back next
 
@@ -48,15 +49,11 @@ struct TAudioDevice::TImpl {
     }
 };
 
-TAudioDevice::TAudioDevice() : FImpl(std::make_unique<TImpl>()) {}
+namespace Backend {
 
-TAudioDevice::~TAudioDevice() {
-    Close();
-}
-
-bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
-    Close();
-    TImpl& I = *FImpl;
+TNativeAudio* OpenAudio(TAudioDevice::TBuffers& Buffers, TAudioDevice::TRefill Refill,
+                        void* Context) {
+    constexpr int SampleRate = TAudioDevice::SampleRate;
     WAVEFORMATEX Format{};
     Format.wFormatTag = WAVE_FORMAT_PCM;
     Format.nChannels = 1;
@@ -66,29 +63,28 @@ bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
     Format.wBitsPerSample = 16;
     Format.cbSize = 0;
 
-    I.Wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!I.Wake) return false;
+    HANDLE Wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!Wake) return nullptr;
     HWAVEOUT Wave = nullptr;
-    if (waveOutOpen(&Wave, WAVE_MAPPER, &Format, reinterpret_cast<DWORD_PTR>(I.Wake), 0,
+    if (waveOutOpen(&Wave, WAVE_MAPPER, &Format, reinterpret_cast<DWORD_PTR>(Wake), 0,
                     CALLBACK_EVENT) != MMSYSERR_NOERROR) {
         // No device: silent, and never asked again.
-        CloseHandle(I.Wake);
-        I.Wake = nullptr;
-        return false;
+        CloseHandle(Wake);
+        return nullptr;
     }
+    auto* Native = new TNativeAudio;
+    TNativeAudio& I = *Native;
+    I.Wake = Wake;
     I.Wave = Wave;
     I.Buffers = &Buffers;
     I.Refill = Refill;
     I.Context = Context;
-    I.Next = 0;
-    I.Stopping.store(false);
-    I.Quit.store(false);
     I.Refiller = std::thread([&I] { I.RefillLoop(); });
 
     // Priming under the lock, so a buffer that comes back before the last is
     // written waits its turn behind it: the order stays 0, 1, 2, 3, 0, ...
     std::lock_guard Held(I.Lock);
-    for (int Index = 0; Index < BufferCount; ++Index) {
+    for (int Index = 0; Index < TNativeAudio::BufferCount; ++Index) {
         WAVEHDR& Header = I.Headers[Index];
         Header = WAVEHDR{};
         Header.lpData = reinterpret_cast<LPSTR>(Buffers[Index]);
@@ -100,24 +96,20 @@ bool TAudioDevice::Open(TBuffers& Buffers, TRefill Refill, void* Context) {
         }
         waveOutWrite(Wave, &Header, sizeof Header);
     }
-    return true;
+    return Native;
 }
 
-bool TAudioDevice::IsOpen() const {
-    return FImpl->Wave != nullptr;
+void LockAudio(TNativeAudio& Audio) {
+    Audio.Lock.lock();
 }
 
-void TAudioDevice::Lock() {
-    if (FImpl->Wave) FImpl->Lock.lock();
+void UnlockAudio(TNativeAudio& Audio) {
+    Audio.Lock.unlock();
 }
 
-void TAudioDevice::Unlock() {
-    if (FImpl->Wave) FImpl->Lock.unlock();
-}
-
-void TAudioDevice::Close() {
-    TImpl& I = *FImpl;
-    if (!I.Wave) return;
+void CloseAudio(TNativeAudio* Audio) {
+    if (!Audio) return;
+    TNativeAudio& I = *Audio;
     HWAVEOUT Wave = I.Wave;
     {
         // First of all, so the buffers the reset hands back stay where they are.
@@ -132,6 +124,7 @@ void TAudioDevice::Close() {
         waveOutUnprepareHeader(Wave, &Header, sizeof Header);
     waveOutClose(Wave);
     CloseHandle(I.Wake);
-    I.Wake = nullptr;
-    I.Wave = nullptr;
+    delete Audio;
 }
+
+} // namespace Backend

@@ -1,21 +1,24 @@
-#include "platform/Clock.h"
-
+#include "platform/Backend.h"
 #include "platform/win32/Win32.h"
 
-std::int64_t TPerformanceClock::Counter() {
+namespace Backend {
+
+std::int64_t ClockCounter() {
     LARGE_INTEGER Now;
     QueryPerformanceCounter(&Now);
     return Now.QuadPart;
 }
 
-std::int64_t TPerformanceClock::Frequency() {
+std::int64_t ClockFrequency() {
     LARGE_INTEGER Rate;
     QueryPerformanceFrequency(&Rate);
     return Rate.QuadPart;
 }
 
-void TPerformanceClock::Sleep(int Ms) {
+void Sleep(int Ms) {
     // A millisecond only while the timer resolution is raised, which the
     // window system does for as long as it is up (see WindowSystem.cpp).
-    ::Sleep(static_cast<DWORD>(Ms > 0 ? Ms : 0));
+    ::Sleep(static_cast<DWORD>(Ms));
 }
+
+} // namespace Backend

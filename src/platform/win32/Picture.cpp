@@ -1,4 +1,4 @@
-#include "platform/PictureBuffer.h"
+#include "platform/Backend.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>
@@ -6,9 +6,9 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-// Pixels of our own (PictureBuffer.h), with PNG in and out through the
-// Windows Imaging Component and text through GDI: both are part of every
-// Windows, so the program needs no library beside it.
+// PNG in and out through the Windows Imaging Component and text through GDI,
+// over the program's own pixels (Picture.h): both are part of every Windows,
+// so the program needs no library beside it.
 
 namespace {
 
@@ -73,7 +73,9 @@ std::uint32_t Over(std::uint32_t Source, std::uint32_t Destination) {
 
 } // namespace
 
-TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
+namespace Backend {
+
+TPicture DecodePng(std::span<const std::uint8_t> Png) {
     TPicture Picture;
     // Handed only the picture's chunks of a file whose structure was checked
     // (WIC inflates compressed text whatever its size).
@@ -101,15 +103,16 @@ TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
         SUCCEEDED(Frame->GetPixelFormat(&SourceFormat)) &&
         SUCCEEDED(WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, Frame, &Converted));
     if (Decoded) {
-        TPicture Copy(static_cast<int>(Width), static_cast<int>(Height));
-        TImpl* Impl = Copy.FImpl.get();
-        if (Impl && SUCCEEDED(Converted->CopyPixels(
-                        nullptr, Width * 4, static_cast<UINT>(Impl->Pixels.size() * 4),
-                        reinterpret_cast<BYTE*>(Impl->Pixels.data())))) {
-            Impl->Alpha = FormatHasAlpha(Factory, SourceFormat);
-            if (!Impl->Alpha)
-                for (std::uint32_t& Pixel : Impl->Pixels)
-                    Pixel |= 0xFF000000u;
+        TPicture Copy(static_cast<int>(Width), static_cast<int>(Height),
+                      FormatHasAlpha(Factory, SourceFormat));
+        const TPixelView Into = Copy.View();
+        const UINT Bytes = Width * Height * 4;
+        if (Into.Pixels && SUCCEEDED(Converted->CopyPixels(nullptr, Width * 4, Bytes,
+                                                           reinterpret_cast<BYTE*>(Into.Pixels)))) {
+            if (!Into.Alpha)
+                for (std::uint32_t* Pixel = Into.Pixels; Pixel != Into.Pixels + Width * Height;
+                     ++Pixel)
+                    *Pixel |= 0xFF000000u;
             Picture = std::move(Copy);
         }
     }
@@ -121,18 +124,17 @@ TPicture TPicture::DecodeCheckedPng(std::span<const std::uint8_t> Png) {
     return Picture;
 }
 
-void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilter Filter) {
-    if (!FImpl || Source.Empty() || Dest.Width <= 0 || Dest.Height <= 0) return;
-    const TImpl& S = *Source.FImpl;
-    TImpl& D = *FImpl;
-    const int X0 = std::max(0, Dest.Left), X1 = std::min(D.Width, Dest.Left + Dest.Width);
-    const int Y0 = std::max(0, Dest.Top), Y1 = std::min(D.Height, Dest.Top + Dest.Height);
-    const double ScaleX = static_cast<double>(S.Width) / Dest.Width;
-    const double ScaleY = static_cast<double>(S.Height) / Dest.Height;
-    const auto At = [&S](int X, int Y) {
-        X = std::clamp(X, 0, S.Width - 1); // the edge pixels pad outwards
-        Y = std::clamp(Y, 0, S.Height - 1);
-        return S.Pixels[static_cast<std::size_t>(Y) * S.Width + X];
+void DrawPicture(TPixelView Into, const TPicture& Source, TPictureRect Dest, TScaleFilter Filter) {
+    const int SourceWidth = Source.Width(), SourceHeight = Source.Height();
+    const std::uint32_t* SourcePixels = Source.Data(); // rows packed
+    const int X0 = std::max(0, Dest.Left), X1 = std::min(Into.Width, Dest.Left + Dest.Width);
+    const int Y0 = std::max(0, Dest.Top), Y1 = std::min(Into.Height, Dest.Top + Dest.Height);
+    const double ScaleX = static_cast<double>(SourceWidth) / Dest.Width;
+    const double ScaleY = static_cast<double>(SourceHeight) / Dest.Height;
+    const auto At = [&](int X, int Y) {
+        X = std::clamp(X, 0, SourceWidth - 1); // the edge pixels pad outwards
+        Y = std::clamp(Y, 0, SourceHeight - 1);
+        return SourcePixels[static_cast<std::size_t>(Y) * SourceWidth + X];
     };
     for (int Y = Y0; Y < Y1; ++Y) {
         for (int X = X0; X < X1; ++X) {
@@ -178,15 +180,14 @@ void TPicture::DrawPicture(const TPicture& Source, TPictureRect Dest, TScaleFilt
                     Pixel |= static_cast<std::uint32_t>(std::lround(V)) << (8 * C);
                 }
             }
-            std::uint32_t& Target = D.Pixels[static_cast<std::size_t>(Y) * D.Width + X];
-            Target = S.Alpha ? Over(Pixel, Target) : (Pixel | 0xFF000000u);
+            std::uint32_t& Target = Into.Pixels[static_cast<std::size_t>(Y) * Into.Width + X];
+            Target = Source.HasAlpha() ? Over(Pixel, Target) : (Pixel | 0xFF000000u);
         }
     }
 }
 
-void TPicture::DrawTextLine(std::string_view Text, const TFontSpec& Font, TColor Color,
-                            TPictureRect Box) {
-    if (!FImpl || Text.empty() || Box.Width <= 0 || Box.Height <= 0) return;
+void DrawTextLine(TPixelView Into, std::string_view Text, const TFontSpec& Font, TColor Color,
+                  TPictureRect Box) {
     const std::wstring Line = WideFromUtf8(Text);
     if (Line.empty()) return;
 
@@ -248,17 +249,17 @@ void TPicture::DrawTextLine(std::string_view Text, const TFontSpec& Font, TColor
     const std::uint32_t Ink = OpaqueOf(Color);
     for (int Y = 0; Y < Box.Height; ++Y) {
         const int TY = Box.Top + Y;
-        if (TY < 0 || TY >= FImpl->Height) continue;
+        if (TY < 0 || TY >= Into.Height) continue;
         for (int BX = 0; BX < Box.Width; ++BX) {
             const int TX = Box.Left + BX;
-            if (TX < 0 || TX >= FImpl->Width) continue;
+            if (TX < 0 || TX >= Into.Width) continue;
             const std::uint32_t A =
                 (Coverage[static_cast<std::size_t>(Y) * Box.Width + BX] >> 8) & 0xFF;
             if (A == 0) continue;
             std::uint32_t Source = A << 24;
             for (int Shift = 0; Shift < 24; Shift += 8)
                 Source |= ((((Ink >> Shift) & 0xFF) * A + 127) / 255) << Shift;
-            std::uint32_t& Target = FImpl->Pixels[static_cast<std::size_t>(TY) * FImpl->Width + TX];
+            std::uint32_t& Target = Into.Pixels[static_cast<std::size_t>(TY) * Into.Width + TX];
             Target = Over(Source, Target);
         }
     }
@@ -270,11 +271,10 @@ void TPicture::DrawTextLine(std::string_view Text, const TFontSpec& Font, TColor
     DeleteDC(Dc);
 }
 
-bool TPicture::WritePng(const std::filesystem::path& Path) const {
-    if (!FImpl) return false;
+bool WritePng(const TPicture& Picture, const std::filesystem::path& Path) {
     // The encoder takes straight alpha; an opaque picture stays opaque.
-    const std::vector<std::uint32_t> Straight = StraightArgb();
-    const UINT W = static_cast<UINT>(FImpl->Width), H = static_cast<UINT>(FImpl->Height);
+    const std::vector<std::uint32_t> Straight = Picture.StraightArgb();
+    const UINT W = static_cast<UINT>(Picture.Width()), H = static_cast<UINT>(Picture.Height());
     TComScope Com;
     IWICImagingFactory* Factory = CreateFactory();
     IWICStream* Stream = nullptr;
@@ -304,3 +304,5 @@ bool TPicture::WritePng(const std::filesystem::path& Path) const {
 void ReleaseTextCaches() {
     // GDI keeps no cache of ours: every font is made and freed with its line.
 }
+
+} // namespace Backend

@@ -1,6 +1,4 @@
-#include "platform/ProgramFiles.h"
-
-#include "platform/BoundedRead.h"
+#include "platform/Backend.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>
@@ -48,6 +46,8 @@ private:
 
 } // namespace
 
+namespace Backend {
+
 std::filesystem::path ProgramDirectory() {
     // The path may be longer than MAX_PATH; grow until it fits.
     std::wstring Path(MAX_PATH, L'\0');
@@ -64,8 +64,8 @@ std::filesystem::path ProgramDirectory() {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& Path,
-                                                         std::size_t MaxBytes) {
-    THandleFile File(Path);
-    return ReadWithinBound(File, MaxBytes);
+std::unique_ptr<TOpenedFile> OpenFile(const std::filesystem::path& Path) {
+    return std::make_unique<THandleFile>(Path);
 }
+
+} // namespace Backend

@@ -1,10 +1,11 @@
 #include "platform/Window.h"
 
-#include "platform/ChangedBands.h"
+#include "platform/Backend.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Pads.h"
 #include "platform/win32/ResourceIds.h"
 #include "platform/win32/Win32.h"
+#include "presentation/ChangedBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,19 +40,14 @@ int VirtualKeyFromWin32(WPARAM Key) {
     return vkNone;
 }
 
-// Shift, Ctrl and Alt as bits of a set.
-unsigned ModifierBit(int VirtualKey, bool Held) {
-    if (!Held) return 0;
-    switch (VirtualKey) {
-    case vkShift:
-        return 1;
-    case vkControl:
-        return 2;
-    case vkMenu:
-        return 4;
-    default:
-        return 0;
-    }
+// Shift, Ctrl and Alt held at a key message; GetKeyState answers as of the
+// message, not of now. A system key message has Alt in its bit 29.
+unsigned ModifiersOfKeyMessage(LPARAM LParam) {
+    unsigned Held = 0;
+    if (GetKeyState(VK_SHIFT) < 0) Held |= mdShift;
+    if (GetKeyState(VK_CONTROL) < 0) Held |= mdControl;
+    if (GetKeyState(VK_MENU) < 0 || (LParam & (1 << 29)) != 0) Held |= mdAlt;
+    return Held;
 }
 
 // The monitor the window is on, or the nearest to it.
@@ -63,35 +59,26 @@ bool NearestMonitor(HWND Window, MONITORINFO& Monitor) {
 
 } // namespace
 
-struct TWindow::TImpl {
+struct TNativeWindow {
+    TNativeWindow(TEventQueue& AQueue, const TEventSource& ALoop) : Queue(AQueue), Loop(ALoop) {}
+
     HWND Window = nullptr;
     bool TimerRaised = false;
+    // Where the window procedure puts what it sees: messages also arrive
+    // outside ReadEvents (the system sends some straight to the procedure).
+    TEventQueue& Queue;
 
     // While the border (or the caption) is dragged, Windows runs a loop of
-    // its own inside PollEvent until the mouse is let go, and no frame would
+    // its own inside ReadEvents until the mouse is let go, and no frame would
     // run: the running handler is called from the window procedure instead,
     // paint and size changes at once and a frame on each tick of a timer.
     // The timer's message comes only when no other is waiting, so while the
     // mouse keeps moving the frames come with the size changes instead.
-    const TEventSource* Events = nullptr; // the TWindow itself
+    const TEventSource& Loop; // the TWindow itself
     bool InSizeMove = false;
     static constexpr UINT_PTR FrameTimer = 1;
     static constexpr DWORD FrameInterval = USER_TIMER_MINIMUM; // ms
     DWORD LastFrameAt = 0; // timeGetTime() at the drag's last frame
-
-    // Events the window procedure has seen and PollEvent has not yet handed
-    // out: a fixed ring, since messages also arrive outside PollEvent (the
-    // system sends some straight to the procedure).
-    struct TQueued {
-        TWindowEvent Event;
-        unsigned Modifiers = 0; // of a key press: the ones held at it
-    };
-    static constexpr int QueueSize = 64;
-    TQueued Queue[QueueSize];
-    int QueueHead = 0, QueueCount = 0;
-    // The modifiers of the key press PollEvent handed out last, until the
-    // next poll: a chord typed faster than the frames still counts.
-    unsigned PressModifiers = 0;
 
     // The composed window picture (FScreenBuffer): a DIB section of the
     // client size, remade only when that size changes. It keeps bars and
@@ -106,7 +93,7 @@ struct TWindow::TImpl {
     TChangedBands Bands;
     bool ScreenSpoilt = true;
 
-    HICON Icon = nullptr; // from SetIcon; the class icon stays the resource's
+    HICON Icon = nullptr; // from SetWindowIcon; the class icon stays the resource's
 
     bool Fullscreen = false;
     LONG_PTR SavedStyle = 0, SavedExStyle = 0;
@@ -121,6 +108,8 @@ struct TWindow::TImpl {
     bool ModeCheckPosted = false;
 
     std::optional<TXInputPads> Pads;
+    // The DPI of the window's monitor, as the system last said (96 at 100 %).
+    UINT Dpi = 96;
 
     // The client size asked for, in points, and the one the window was given
     // where the work area had no room for it (none while it has the asked
@@ -139,30 +128,10 @@ struct TWindow::TImpl {
     RECT FittedWork{};
     ULONGLONG WorkLookedAt = 0;
 
-    void Push(TWindowEvent Event, unsigned Modifiers = 0) {
-        // A repeated paint or resize says nothing new: one is enough.
-        if (Event.Kind == weExpose || Event.Kind == weResize || Event.Kind == weClose ||
-            Event.Kind == weQuit)
-            for (int I = 0; I < QueueCount; ++I)
-                if (Queue[(QueueHead + I) % QueueSize].Event.Kind == Event.Kind) return;
-        if (QueueCount == QueueSize) return; // a flood of keys: drop the newest
-        Queue[(QueueHead + QueueCount) % QueueSize] = {Event, Modifiers};
-        ++QueueCount;
-    }
-
-    bool Pop(TWindowEvent& Event) {
-        if (QueueCount == 0) return false;
-        Event = Queue[QueueHead].Event;
-        PressModifiers = Queue[QueueHead].Modifiers;
-        QueueHead = (QueueHead + 1) % QueueSize;
-        --QueueCount;
-        return true;
-    }
-
     // The handler to call straight from the window procedure, or nullptr to
     // queue the event as usual.
     TWindowHandler* HandlerInSizeMove() const {
-        TWindowHandler* Handler = InSizeMove ? Events->RunningHandler() : nullptr;
+        TWindowHandler* Handler = InSizeMove ? Loop.RunningHandler() : nullptr;
         return Handler && !Handler->Closed() ? Handler : nullptr;
     }
 
@@ -302,23 +271,22 @@ struct TWindow::TImpl {
     static LRESULT CALLBACK Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 };
 
-LRESULT CALLBACK TWindow::TImpl::Procedure(HWND Window, UINT Message, WPARAM WParam,
-                                           LPARAM LParam) {
+LRESULT CALLBACK TNativeWindow::Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     if (Message == WM_NCCREATE) {
         auto* Create = reinterpret_cast<CREATESTRUCTW*>(LParam);
         SetWindowLongPtrW(Window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
     }
-    auto* Self = reinterpret_cast<TImpl*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+    auto* Self = reinterpret_cast<TNativeWindow*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
     if (!Self || !Self->Window) {
         // Still being created: only the size sums matter yet.
-        if (Self && Message == WM_SIZE) Self->Push({weResize});
+        if (Self && Message == WM_SIZE) Self->Queue.Push({weResize});
         return DefWindowProcW(Window, Message, WParam, LParam);
     }
     return Self->Handle(Message, WParam, LParam);
 }
 
-LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
+LRESULT TNativeWindow::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
     switch (Message) {
     case WM_WINDOWPOSCHANGED:
         if (UndoesLeft > 0 && !ModeCheckPosted && !InSizeMove && OutOfMode())
@@ -332,10 +300,10 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         }
         return 0;
     case WM_CLOSE: // the owner decides; the window goes with the TWindow
-        Push({weClose});
+        Queue.Push({weClose});
         return 0;
     case WM_ENDSESSION: // the session ends: so does the program, as if asked to
-        if (WParam) Push({weQuit});
+        if (WParam) Queue.Push({weQuit});
         return 0;
     case WM_ERASEBKGND: // the presented picture covers the whole client area
         return 1;
@@ -347,7 +315,7 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         if (TWindowHandler* Handler = HandlerInSizeMove())
             Handler->Paint();
         else
-            Push({weExpose});
+            Queue.Push({weExpose});
         return 0;
     }
     case WM_SIZE: // restored from an icon too
@@ -358,7 +326,7 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
             else
                 Handler->Resize();
         } else {
-            Push({weResize});
+            Queue.Push({weResize});
         }
         return 0;
     case WM_MOVE:
@@ -368,7 +336,7 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_ENTERSIZEMOVE:
         InSizeMove = true;
         LastFrameAt = timeGetTime();
-        if (Events->RunningHandler()) SetTimer(Window, FrameTimer, FrameInterval, nullptr);
+        if (Loop.RunningHandler()) SetTimer(Window, FrameTimer, FrameInterval, nullptr);
         return 0;
     case WM_EXITSIZEMOVE:
         InSizeMove = false;
@@ -381,11 +349,9 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        // GetKeyState answers as of this message, not of now.
-        Push({weKeyPress, VirtualKeyFromWin32(WParam)},
-             ModifierBit(vkShift, GetKeyState(VK_SHIFT) < 0) |
-                 ModifierBit(vkControl, GetKeyState(VK_CONTROL) < 0) |
-                 ModifierBit(vkMenu, GetKeyState(VK_MENU) < 0 || (LParam & (1 << 29)) != 0));
+        // Bit 30: the key was down before, so this is the system's repeat.
+        Queue.Push({weKeyPress, VirtualKeyFromWin32(WParam)}, ModifiersOfKeyMessage(LParam),
+                   (LParam & (1 << 30)) != 0);
         // Alt+F4 and the system menu's keys still go to the system.
         break;
     case WM_KEYUP:
@@ -393,7 +359,7 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         // Several presses and releases can come between two frames: the
         // release says a next press is no repeat.
         if (VirtualKeyFromWin32(WParam) != vkNone)
-            Push({weKeyRelease, VirtualKeyFromWin32(WParam)});
+            Queue.Push({weKeyRelease, VirtualKeyFromWin32(WParam)});
         break;
     case WM_SYSCHAR:
         if (WParam == VK_RETURN) return 0; // Alt+Enter is ours: no beep
@@ -411,7 +377,7 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         return 0;
     }
     case WM_LBUTTONUP:
-        Push({weClick});
+        Queue.Push({weClick});
         return 0;
     case WM_SETCURSOR:
         if (Fullscreen && LOWORD(LParam) == HTCLIENT) {
@@ -428,6 +394,7 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_DPICHANGED: {
         // Moved to a monitor of another scale: take the size the system
         // suggests, which keeps the client area's size in points.
+        Dpi = HIWORD(WParam);
         if (Fullscreen) break;
         const RECT& Suggested = *reinterpret_cast<const RECT*>(LParam);
         SetWindowPos(Window, nullptr, Suggested.left, Suggested.top,
@@ -441,8 +408,12 @@ LRESULT TWindow::TImpl::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
     return DefWindowProcW(Window, Message, WParam, LParam);
 }
 
-TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>()) {
-    TImpl& I = *FImpl;
+namespace Backend {
+
+TNativeWindow* OpenWindow(const TWindowOptions& AOptions, TEventQueue& Queue,
+                          const TEventSource& Loop) {
+    auto* Native = new TNativeWindow(Queue, Loop);
+    TNativeWindow& I = *Native;
     BecomeDpiAware();
     I.TimerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
     HINSTANCE Program = GetModuleHandleW(nullptr);
@@ -454,7 +425,7 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     // client area is thrown away at each step of a drag shows black between
     // the steps (under Wine, most of the time the border keeps moving).
     Class.style = 0;
-    Class.lpfnWndProc = &TImpl::Procedure;
+    Class.lpfnWndProc = &TNativeWindow::Procedure;
     Class.hInstance = Program;
     Class.hIcon = LoadIconW(Program, MAKEINTRESOURCEW(IDI_GORVALD));
     Class.hIconSm = static_cast<HICON>(LoadImageW(Program, MAKEINTRESOURCEW(IDI_GORVALD),
@@ -464,7 +435,10 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     Class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     Class.lpszClassName = WindowClassName;
     // A second window finds the class already there.
-    if (!RegisterClassExW(&Class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return;
+    if (!RegisterClassExW(&Class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        CloseWindow(Native);
+        return nullptr;
+    }
 
     DWORD Style = AOptions.Borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW;
     if (!AOptions.Resizable && !AOptions.Borderless) Style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
@@ -473,17 +447,23 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     if (AOptions.SkipTaskbar) ExStyle |= WS_EX_TOOLWINDOW;
 
     I.ScreenDc = CreateCompatibleDC(nullptr);
-    if (!I.ScreenDc) return;
+    if (!I.ScreenDc) {
+        CloseWindow(Native);
+        return nullptr;
+    }
 
     // Made hidden first, so its monitor's DPI can size it before it shows.
     const std::wstring Title = WideFromUtf8(AOptions.Title ? AOptions.Title : "");
     HWND Window = CreateWindowExW(ExStyle, WindowClassName, Title.c_str(), Style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, AOptions.Width, AOptions.Height, nullptr, nullptr,
                                   Program, &I);
-    if (!Window) return;
-    I.Events = this;
+    if (!Window) {
+        CloseWindow(Native);
+        return nullptr;
+    }
 
     I.Window = Window;
+    I.Dpi = DpiOfWindow(Window);
     // Sized in points for its monitor's DPI before it shows.
     I.Asked = {AOptions.Width, AOptions.Height};
     I.FitToWorkArea();
@@ -491,10 +471,12 @@ TWindow::TWindow(const TWindowOptions& AOptions) : FImpl(std::make_unique<TImpl>
     ShowWindow(Window, SW_SHOWNORMAL);
     SetForegroundWindow(Window);
     UpdateWindow(Window);
+    return Native;
 }
 
-TWindow::~TWindow() {
-    TImpl& I = *FImpl;
+void CloseWindow(TNativeWindow* Native) {
+    if (!Native) return;
+    TNativeWindow& I = *Native;
     if (I.Window) {
         HWND Window = I.Window;
         I.Window = nullptr; // the procedure hands the last messages to the system
@@ -507,24 +489,15 @@ TWindow::~TWindow() {
     if (I.ScreenDc) DeleteDC(I.ScreenDc);
     if (I.Icon) DestroyIcon(I.Icon);
     if (I.TimerRaised) timeEndPeriod(1);
+    delete Native;
 }
 
-bool TWindow::IsOpen() const {
-    return FImpl->Window != nullptr;
-}
-
-bool TWindow::ConnectionLost() const {
-    return false; // the system ends the program first
-}
-
-const char* TWindow::LastError() {
+const char* LastError() {
     // One line for the message the program prints; the code says the rest.
     return "the window system refused the window (see GetLastError)";
 }
 
-void TWindow::SetIcon(const std::uint32_t* Argb, int Width, int Height, int Stride) {
-    TImpl& I = *FImpl;
-    if (!I.Window || !Argb || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
+void SetWindowIcon(TNativeWindow& I, const std::uint32_t* Argb, int Width, int Height, int Stride) {
     // A 32-bit DIB's BGRA bytes are the ARGB words as they lie in memory.
     BITMAPV5HEADER Header{};
     Header.bV5Size = sizeof Header;
@@ -563,48 +536,84 @@ void TWindow::SetIcon(const std::uint32_t* Argb, int Width, int Height, int Stri
     I.Icon = Icon;
 }
 
-bool TWindow::PollEvent(TWindowEvent& Event) {
-    TImpl& I = *FImpl;
-    if (!I.Window) { // nothing will ever come: ask whoever loops on us to stop
-        Event = {weClose};
-        return true;
-    }
-    I.PressModifiers = 0;
-    I.LookAtWorkArea();
+void ReadEvents(TNativeWindow& Window) {
+    Window.LookAtWorkArea();
     MSG Message;
-    while (!I.Pop(Event)) {
-        if (!PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) return false;
+    while (Window.Queue.Empty()) {
+        if (!PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) return;
         if (Message.message == WM_QUIT) { // the program is asked to end
-            I.Push({weQuit});
+            Window.Queue.Push({weQuit});
             continue;
         }
         // Messages of other windows (the splash's last ones) go to their
         // own procedures; only ours fill the queue.
         DispatchMessageW(&Message);
     }
-    return true;
 }
 
-void TWindow::WaitForEvent() {
-    TImpl& I = *FImpl;
-    if (I.Window && I.QueueCount == 0) WaitMessage();
+void WaitForEvents(TNativeWindow&) {
+    WaitMessage();
 }
 
-TSize TWindow::OutputSize() const {
-    const TImpl& I = *FImpl;
+bool ConnectionLost(const TNativeWindow&) {
+    return false; // the system ends the program first
+}
+
+bool HasFocus(const TNativeWindow& Window) {
+    // The foreground thread's active and focus windows, in one question to
+    // the system (under Wine each question is a round trip to its server,
+    // and every key read asks this).
+    GUITHREADINFO Foreground{};
+    Foreground.cbSize = sizeof Foreground;
+    return GetGUIThreadInfo(0, &Foreground) && Foreground.hwndActive == Window.Window &&
+           Foreground.hwndFocus == Window.Window;
+}
+
+bool KeyHeld(const TNativeWindow&, int VirtualKey) {
+    if (VirtualKey <= vkNone || VirtualKey > 0xFE) return false;
+    // Down now, and its press has come through our message queue: the
+    // system's state runs ahead of the queue, and a press seen before its key
+    // message would be handled twice over (Alt+Enter would start a game
+    // before the window saw the chord).
+    return (GetAsyncKeyState(VirtualKey) & 0x8000) != 0 && (GetKeyState(VirtualKey) & 0x8000) != 0;
+}
+
+TPadState PadsHeld(TNativeWindow& Window) {
+    return Window.Pads ? Window.Pads->State(GetTickCount64()) : TPadState{};
+}
+
+TSize WindowSize(const TNativeWindow& Window) {
+    const TSize Pixels = OutputSize(Window);
+    const int Dpi = static_cast<int>(Window.Dpi);
+    return {MulDiv(Pixels.Width, 96, Dpi), MulDiv(Pixels.Height, 96, Dpi)};
+}
+
+void SetWindowSize(TNativeWindow& Window, TSize Points) {
+    const UINT Dpi = Window.Dpi;
+    const RECT Client{0, 0, MulDiv(Points.Width, static_cast<int>(Dpi), 96),
+                      MulDiv(Points.Height, static_cast<int>(Dpi), 96)};
+    const RECT Outer =
+        WindowRectForClient(Client, static_cast<DWORD>(GetWindowLongPtrW(Window.Window, GWL_STYLE)),
+                            static_cast<DWORD>(GetWindowLongPtrW(Window.Window, GWL_EXSTYLE)), Dpi);
+    SetWindowPos(Window.Window, nullptr, 0, 0, Outer.right - Outer.left, Outer.bottom - Outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TSize OutputSize(const TNativeWindow& Window) {
     RECT Client;
-    if (!I.Window || IsIconic(I.Window) || !GetClientRect(I.Window, &Client)) return {};
+    if (IsIconic(Window.Window) || !GetClientRect(Window.Window, &Client)) return {};
     return {Client.right - Client.left, Client.bottom - Client.top};
 }
 
-void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                      const TRect& Dest, const TPictureChanges& Changes) {
-    TImpl& I = *FImpl;
-    if (!I.Window || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
-    const TSize Client = OutputSize();
-    // Beyond the limit the screen buffer would be a DIB section of gigabytes.
-    if (Client.Width <= 0 || Client.Height <= 0 || Client.Width > MaxWindowSide ||
-        Client.Height > MaxWindowSide || !I.ResizeScreenBuffer(Client.Width, Client.Height)) {
+bool Visible(const TNativeWindow& Window) {
+    return !IsIconic(Window.Window);
+}
+
+void Present(TNativeWindow& I, const std::uint32_t* Pixels, int Stride, int Width, int Height,
+             const TRect& Dest, const TPictureChanges& Changes) {
+    const TSize Client = OutputSize(I);
+    if (Client.Width <= 0 || Client.Height <= 0 ||
+        !I.ResizeScreenBuffer(Client.Width, Client.Height)) {
         I.ScreenSpoilt = true; // this picture's changes are not shown
         return;
     }
@@ -672,35 +681,8 @@ void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int He
     ReleaseDC(I.Window, WindowDc);
 }
 
-bool TWindow::HasFocus() const {
-    const TImpl& I = *FImpl;
-    return I.Window && GetForegroundWindow() == I.Window && GetFocus() == I.Window;
-}
-
-bool TWindow::KeyDown(int VirtualKey) const {
-    const TImpl& I = *FImpl;
-    // The key state is the whole desktop's: read it only while the player is
-    // at our window.
-    if (!I.Window || VirtualKey <= vkNone || VirtualKey > 0xFE || GetForegroundWindow() != I.Window)
-        return false;
-    // Down now, and its press has come through our message queue: the
-    // system's state runs ahead of the queue, and a press seen before its key
-    // message would be handled twice over (Alt+Enter would start a game
-    // before the window saw the chord).
-    const bool Held =
-        (GetAsyncKeyState(VirtualKey) & 0x8000) != 0 && (GetKeyState(VirtualKey) & 0x8000) != 0;
-    return Held || (I.PressModifiers & ModifierBit(VirtualKey, true)) != 0;
-}
-
-TPadState TWindow::PadState() const {
-    const TImpl& I = *FImpl;
-    if (!I.Pads || !HasFocus()) return {};
-    return I.Pads->State(GetTickCount64());
-}
-
-void TWindow::SetFullscreen(bool On) {
-    TImpl& I = *FImpl;
-    if (!I.Window || On == I.Fullscreen) return;
+void SetFullscreen(TNativeWindow& I, bool On) {
+    if (On == I.Fullscreen) return;
     if (On) {
         MONITORINFO Monitor;
         WINDOWPLACEMENT Placement{};
@@ -709,7 +691,7 @@ void TWindow::SetFullscreen(bool On) {
         // A window that covers the monitor has been given the last
         // fullscreen size by a late answer: no place to come back to, the one
         // saved before still is.
-        if (!TImpl::CoversMonitor(Placement.rcNormalPosition, Monitor) ||
+        if (!TNativeWindow::CoversMonitor(Placement.rcNormalPosition, Monitor) ||
             I.SavedPlacement.length == 0)
             I.SavedPlacement = Placement;
         I.SavedStyle = GetWindowLongPtrW(I.Window, GWL_STYLE);
@@ -731,14 +713,12 @@ void TWindow::SetFullscreen(bool On) {
         I.ApplyMode();
         if (I.InClientArea()) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
     }
-    I.UndoesLeft = TImpl::LateAnswersUndone;
+    I.UndoesLeft = TNativeWindow::LateAnswersUndone;
     I.ScreenSpoilt = true;
 }
 
-bool TWindow::IsFullscreen() const {
-    return FImpl->Fullscreen;
+bool IsFullscreen(const TNativeWindow& Window) {
+    return Window.Fullscreen;
 }
 
-bool TWindow::Visible() const {
-    return FImpl->Window && !IsIconic(FImpl->Window);
-}
+} // namespace Backend

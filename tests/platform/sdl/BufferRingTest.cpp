@@ -3,9 +3,9 @@
 // the buffers in the ways real ones do. Each buffer committed is read back
 // from its memory and must be the whole current picture scaled, however
 // long ago it was written before; none the compositor holds is ever written.
-#include "platform/sdl/BufferRing.h"
+#include "platform/sdl/wayland/BufferRing.h"
 
-#include "ScaledPicture.h"
+#include "support/ScaledPicture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -191,7 +191,7 @@ TEST(BufferRing, AfterANewSizeOrAForgottenPictureTheNextGoesOutWhole) {
 
     // Forgotten (an exposure): all of it, though nothing changed.
     std::fill(Memory[0].begin(), Memory[0].end(), 0);
-    Ring.ForgetShown();
+    Ring.SendWholeNext();
     Ring.Note(PictureW, PictureH, Dest, {NoChange.data(), 16});
     ASSERT_EQ(Ring.Next(), 0);
     EXPECT_FALSE(Ring.Write(0, Picture.data(), PictureW * 4).empty());

@@ -2,14 +2,16 @@
 // of showing a picture, fullscreen, and a window system that cannot start.
 #include "platform/Window.h"
 
-#include "ScaledPicture.h"
+#include "platform/Backend.h"
 #include "platform/EventLoop.h"
 #include "platform/sdl/PresentPath.h"
+#include "support/ScaledPicture.h"
 
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,29 +248,168 @@ TEST(Window, FullscreenHidesThePointerAndLeavingGivesItBack) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-TEST(Window, AKeyPressCarriesTheModifiersHeldAtItUntilTheNextPoll) {
-    // Alt+Enter typed so fast that Alt is up again before the press is handled.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    TWindowOptions O = Options(320, 240);
-    O.Title = "chord";
-    TWindow Window(O);
-    ASSERT_TRUE(Window.IsOpen()) << TWindow::LastError();
-    SDL_Event Press{};
-    Press.type = SDL_KEYDOWN;
-    Press.key.windowID = SDL_GetWindowID(SdlWindowTitled("chord"));
-    Press.key.keysym.sym = SDLK_RETURN;
-    Press.key.keysym.mod = KMOD_LALT;
-    ASSERT_EQ(SDL_PushEvent(&Press), 1);
-
-    TWindowEvent Event;
-    ASSERT_TRUE(Window.PollEvent(Event));
-    EXPECT_EQ(Event.Kind, weKeyPress);
-    EXPECT_EQ(Event.Key, vkReturn);
-    EXPECT_TRUE(Window.KeyDown(vkMenu)) << "Alt as it was at the press";
-    EXPECT_FALSE(Window.KeyDown(vkControl));
-    while (Window.PollEvent(Event)) {
+// The window's own backend over SDL's dummy driver, with a queue of the test's.
+class SdlEvents : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        TWindowOptions O = Options(320, 240);
+        O.Title = "events";
+        Native = Backend::OpenWindow(O, Queue, Loop);
+        ASSERT_NE(Native, nullptr) << Backend::LastError();
+        Id = SDL_GetWindowID(SdlWindowTitled("events"));
+        ReadAll(); // what opening the window brought
     }
-    EXPECT_FALSE(Window.KeyDown(vkMenu)) << "and as it is now, once the press is handled";
+    void TearDown() override { Backend::CloseWindow(Native); }
+
+    void ReadAll() {
+        Backend::ReadEvents(*Native);
+        TWindowEvent Event;
+        unsigned Modifiers;
+        while (Queue.Pop(Event, Modifiers)) {
+        }
+    }
+    void Push(SDL_Event E) { ASSERT_EQ(SDL_PushEvent(&E), 1); }
+    void Press(SDL_Keycode Key, Uint16 Mod, bool Repeat, Uint32 Window = 0) {
+        SDL_Event E{};
+        E.type = SDL_KEYDOWN;
+        E.key.windowID = Window ? Window : Id;
+        E.key.keysym.sym = Key;
+        E.key.keysym.mod = Mod;
+        E.key.repeat = Repeat ? 1 : 0;
+        Push(E);
+    }
+
+    TEventQueue Queue;
+    struct : TEventSource {
+        bool PollEvent(TWindowEvent&) override { return false; }
+        void WaitForEvent() override {}
+    } Loop;
+    TNativeWindow* Native = nullptr;
+    Uint32 Id = 0;
+};
+
+// What SDL says of a key press reaches the window's queue: the key, the
+// modifiers held at it (Alt+Enter typed so fast that Alt is up again before
+// the press is handled), and whether it is the key's auto-repeat.
+TEST_F(SdlEvents, AKeyPressGoesIntoTheQueueWithTheModifiersHeldAtItAndItsRepeat) {
+    const struct {
+        Uint16 Mod;
+        unsigned Modifiers;
+    } Cases[] = {
+        {KMOD_LALT, mdAlt},
+        {KMOD_RALT, mdAlt},
+        {KMOD_LCTRL | KMOD_RSHIFT, mdControl | mdShift},
+        {KMOD_NUM | KMOD_CAPS, 0}, // locks are no modifiers of ours
+        {KMOD_NONE, 0},
+    };
+    for (const auto& Case : Cases) {
+        Press(SDLK_RETURN, Case.Mod, false);
+        Backend::ReadEvents(*Native);
+        TWindowEvent Event;
+        unsigned Modifiers = 99;
+        ASSERT_TRUE(Queue.Pop(Event, Modifiers)) << Case.Mod;
+        EXPECT_EQ(Event.Kind, weKeyPress);
+        EXPECT_EQ(Event.Key, vkReturn);
+        EXPECT_EQ(Modifiers, Case.Modifiers) << Case.Mod;
+    }
+    // A repeat of the press still waiting says nothing new; a second press
+    // of its own does.
+    Press(SDLK_SPACE, KMOD_NONE, false);
+    Press(SDLK_SPACE, KMOD_NONE, true);
+    Press(SDLK_SPACE, KMOD_NONE, true);
+    Backend::ReadEvents(*Native);
+    EXPECT_EQ(Queue.Count(), 1) << "the repeats went with the press they repeat";
+    Press(SDLK_SPACE, KMOD_NONE, false);
+    Backend::ReadEvents(*Native);
+    EXPECT_EQ(Queue.Count(), 2);
+}
+
+// Each of SDL's events the game cares about, as the window's own event; those
+// of another window, and those nobody asked for, as nothing.
+TEST_F(SdlEvents, SdlsEventsBecomeTheWindowsOwnAndThoseOfOtherWindowsNone) {
+    const auto WindowEvent = [](Uint32 Window, Uint8 What) {
+        SDL_Event E{};
+        E.type = SDL_WINDOWEVENT;
+        E.window.windowID = Window;
+        E.window.event = What;
+        if (What == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            E.window.data1 = 400;
+            E.window.data2 = 300;
+        }
+        return E;
+    };
+    const auto Button = [](Uint32 Window, Uint8 Which) {
+        SDL_Event E{};
+        E.type = SDL_MOUSEBUTTONUP;
+        E.button.windowID = Window;
+        E.button.button = Which;
+        return E;
+    };
+    const auto OfType = [](Uint32 Type) {
+        SDL_Event E{};
+        E.type = Type;
+        return E;
+    };
+    const Uint32 Other = Id + 100;
+    const struct {
+        const char* Name;
+        SDL_Event Event;
+        std::optional<TWindowEventKind> Kind; // none: nothing queued
+    } Cases[] = {
+        {"quit", OfType(SDL_QUIT), weQuit},
+        {"close", WindowEvent(Id, SDL_WINDOWEVENT_CLOSE), weClose},
+        {"another window's close", WindowEvent(Other, SDL_WINDOWEVENT_CLOSE), std::nullopt},
+        {"exposure", WindowEvent(Id, SDL_WINDOWEVENT_EXPOSED), weExpose},
+        {"new size", WindowEvent(Id, SDL_WINDOWEVENT_SIZE_CHANGED), weResize},
+        {"restored", WindowEvent(Id, SDL_WINDOWEVENT_RESTORED), std::nullopt},
+        {"render targets lost", OfType(SDL_RENDER_TARGETS_RESET), weExpose},
+        {"render device lost", OfType(SDL_RENDER_DEVICE_RESET), weExpose},
+        {"left click", Button(Id, SDL_BUTTON_LEFT), weClick},
+        {"right click", Button(Id, SDL_BUTTON_RIGHT), std::nullopt},
+        {"another window's click", Button(Other, SDL_BUTTON_LEFT), std::nullopt},
+        {"pointer moved", OfType(SDL_MOUSEMOTION), std::nullopt},
+    };
+    for (const auto& Case : Cases) {
+        Push(Case.Event);
+        Backend::ReadEvents(*Native);
+        TWindowEvent Event;
+        unsigned Modifiers;
+        if (!Case.Kind) {
+            EXPECT_FALSE(Queue.Pop(Event, Modifiers)) << Case.Name;
+            continue;
+        }
+        ASSERT_TRUE(Queue.Pop(Event, Modifiers)) << Case.Name;
+        EXPECT_EQ(Event.Kind, *Case.Kind) << Case.Name;
+        EXPECT_TRUE(Queue.Empty()) << Case.Name;
+    }
+    Press(SDLK_a, KMOD_NONE, false, Other);
+    Backend::ReadEvents(*Native);
+    EXPECT_TRUE(Queue.Empty()) << "another window's key";
+}
+
+// More key events in SDL's queue than a pass takes are a flood: the key
+// state already holds their outcome, and none of them is handed on, while
+// what else came with them is.
+TEST_F(SdlEvents, MoreKeyEventsThanAPassTakesAreDroppedBeforeTheyReachTheQueue) {
+    for (int N = 0; N < MaxEventsPerPass; ++N)
+        Press(SDLK_a, KMOD_NONE, false);
+    Backend::ReadEvents(*Native);
+    EXPECT_EQ(Queue.Count(), MaxEventsPerPass) << "as many as a pass takes all arrive";
+    ReadAll();
+    for (int N = 0; N <= MaxEventsPerPass; ++N)
+        Press(SDLK_a, KMOD_NONE, false);
+    SDL_Event Close{};
+    Close.type = SDL_WINDOWEVENT;
+    Close.window.windowID = Id;
+    Close.window.event = SDL_WINDOWEVENT_CLOSE;
+    Push(Close);
+    Backend::ReadEvents(*Native);
+    TWindowEvent Event;
+    unsigned Modifiers;
+    ASSERT_TRUE(Queue.Pop(Event, Modifiers));
+    EXPECT_EQ(Event.Kind, weClose);
+    EXPECT_TRUE(Queue.Empty()) << "one more and none of them";
 }
 
 TEST(Window, AWindowSystemThatCannotStartGivesAClosedHarmlessWindow) {

@@ -7,11 +7,11 @@
 #if defined(GORVALD_X11)
 
 #include "OwnXServer.h"
-#include "ScaledPicture.h"
 #include "platform/Window.h"
-#include "platform/sdl/PresentPath.h"
-#include "platform/sdl/X11Keys.h"
-#include "platform/sdl/X11WindowWatch.h"
+#include "platform/sdl/x11/Keys.h"
+#include "platform/sdl/x11/Probe.h"
+#include "platform/sdl/x11/WindowWatch.h"
+#include "support/ScaledPicture.h"
 
 // clang-format off: GoogleTest before Xlib, whose macros (None) would break it
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // events, the keyboard only while it is the foreground window, fullscreen.
 #include "platform/Window.h"
 
+#include "platform/win32/Dpi.h"
 #include "platform/win32/Win32.h"
 
 #include <cstdio>
@@ -197,6 +198,27 @@ TEST(Win32Window, TurnsItsMessagesIntoEventsAndTakesAnIcon) {
     EXPECT_TRUE(Window.IsOpen());
 }
 
+TEST(Win32Window, TellsTheSystemsAutoRepeatFromAFreshPress) {
+    TWindow Window(Options("Repeats", 320, 240));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Repeats");
+    ASSERT_NE(Handle, nullptr);
+    Drain(Window);
+    // Sent, not posted: straight to the procedure, so each lands in the
+    // queue while the first press still waits there. Bit 30 of the message
+    // says the key was already down.
+    constexpr LPARAM Fresh = 1, Repeat = 1 | (LPARAM{1} << 30);
+    SendMessageW(Handle, WM_KEYDOWN, 'A', Fresh);
+    SendMessageW(Handle, WM_KEYDOWN, 'A', Repeat); // says nothing new
+    SendMessageW(Handle, WM_KEYDOWN, 'B', Repeat); // no press of B waits
+    SendMessageW(Handle, WM_KEYDOWN, 'A', Fresh);  // typed again
+    const std::vector<TWindowEvent> Events = Drain(Window);
+    std::vector<int> Keys;
+    for (const TWindowEvent& E : Events)
+        if (E.Kind == weKeyPress) Keys.push_back(E.Key);
+    EXPECT_EQ(Keys, (std::vector<int>{'A', 'B', 'A'}));
+}
+
 TEST(Win32Window, MinimisedItHasNoOutputAndPresentingDoesNothing) {
     TWindow Window(Options("Minimised", 320, 240));
     ASSERT_TRUE(Window.IsOpen());
@@ -210,6 +232,27 @@ TEST(Win32Window, MinimisedItHasNoOutputAndPresentingDoesNothing) {
     ShowWindow(Handle, SW_RESTORE);
     Drain(Window);
     EXPECT_EQ(Window.OutputSize(), (TSize{320, 240}));
+}
+
+TEST(Win32Window, GrownPastTheLimitItIsGivenASizeWithinIt) {
+    // Borderless: no frame for the system to hold within the largest size
+    // the window says it takes.
+    TWindow Window(Options("Outgrown", 320, 240, true));
+    ASSERT_TRUE(Window.IsOpen());
+    HWND Handle = HandleOf(L"Outgrown");
+    ASSERT_NE(Handle, nullptr);
+    Drain(Window);
+    ASSERT_EQ(DpiOfWindow(Handle), 96u) << "the sizes below are points at 100 %";
+    SetWindowPos(Handle, nullptr, 0, 0, MaxWindowSide + 100, 200, SWP_NOMOVE | SWP_NOZORDER);
+    RECT Client;
+    GetClientRect(Handle, &Client);
+    ASSERT_EQ(Client.right, MaxWindowSide + 100) << "the system kept the window smaller";
+    EXPECT_EQ(Window.OutputSize(), (TSize{0, 0})); // nothing is shown at that size
+    Drain(Window);
+    GetClientRect(Handle, &Client);
+    EXPECT_EQ(Client.right, MaxWindowSide);
+    EXPECT_EQ(Client.bottom, 200);
+    EXPECT_EQ(Window.OutputSize(), (TSize{MaxWindowSide, 200}));
 }
 
 // Plays the system's size loop from inside the window's first frame, as
