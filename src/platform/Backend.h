@@ -64,6 +64,10 @@ const char* LastError();
 TNativeWindow* OpenWindow(const TWindowOptions& Options, TEventQueue& Queue,
                           const TEventSource& Loop);
 void CloseWindow(TNativeWindow* Window); // null: nothing
+// A request to end the program that a closing window's queue still held
+// (typed in the same pass as the key that closed it): handed back to the
+// system, so that whatever comes next still ends.
+void KeepQuit();
 // The window's icon from straight ARGB pixels (checked above); the pixels
 // may be freed after the call.
 void SetWindowIcon(TNativeWindow& Window, const std::uint32_t* Argb, int Width, int Height,
@@ -77,28 +81,28 @@ void ReadEvents(TNativeWindow& Window);
 void WaitForEvents(TNativeWindow& Window);
 // The connection to the window system broke (a Wayland compositor that
 // ended): the window then reports a quit.
-bool ConnectionLost(const TNativeWindow& Window);
+bool ConnectionLost(TNativeWindow& Window);
 
 // The keyboard focus, and the keys and pads as the system has them now.
 // The focus rule and the latched modifiers are applied above.
-bool HasFocus(const TNativeWindow& Window);
-bool KeyHeld(const TNativeWindow& Window, int VirtualKey);
-TPadState PadsHeld(TNativeWindow& Window); // pads are read only where Options asked
+bool HasFocus(TNativeWindow& Window);
+bool KeyHeld(TNativeWindow& Window, int VirtualKey);
+TPadState PadsHeld(TNativeWindow& Window); // asked only where Options wanted pads
 
 // The client size in points, and a new one (the size limit is kept above).
-TSize WindowSize(const TNativeWindow& Window);
+TSize WindowSize(TNativeWindow& Window);
 void SetWindowSize(TNativeWindow& Window, TSize Points);
 // The drawable size in pixels; 0 x 0 while minimised or while nothing can be shown.
-TSize OutputSize(const TNativeWindow& Window);
+TSize OutputSize(TNativeWindow& Window);
 // As TDisplay::Visible: false while minimised, unmapped or wholly covered,
 // as far as the system tells.
-bool Visible(const TNativeWindow& Window);
+bool Visible(TNativeWindow& Window);
 // As TDisplay::Present, with a picture and a destination that are not empty.
 void Present(TNativeWindow& Window, const std::uint32_t* Pixels, int Stride, int Width, int Height,
              const TRect& Dest, const TPictureChanges& Changes);
 // As TDisplay::SetFullscreen; the mouse pointer is hidden while fullscreen.
 void SetFullscreen(TNativeWindow& Window, bool On);
-bool IsFullscreen(const TNativeWindow& Window);
+bool IsFullscreen(TNativeWindow& Window);
 
 // ---- Time ---------------------------------------------------------------
 

@@ -18,7 +18,6 @@ void TEventQueue::Push(TWindowEvent Event, unsigned Modifiers, bool Repeat) {
     }
     const bool MustKeep = Event.Kind == weClose || Event.Kind == weQuit;
     if (FCount == Capacity) {
-        FOverflowed = true;
         if (!MustKeep) return;
         // In place of the newest input: the end of the program outweighs it.
         for (int I = FCount - 1; I >= 0; --I)
@@ -34,14 +33,17 @@ void TEventQueue::Push(TWindowEvent Event, unsigned Modifiers, bool Repeat) {
 }
 
 bool TEventQueue::Pop(TWindowEvent& Event, unsigned& Modifiers) {
-    if (FCount == 0) {
-        FOverflowed = false;
-        return false;
-    }
+    if (FCount == 0) return false;
     const TQueued& Oldest = At(0);
     Event = Oldest.Event;
     Modifiers = Event.Kind == weKeyPress ? Oldest.Modifiers : 0;
     FHead = (FHead + 1) % Capacity;
     --FCount;
     return true;
+}
+
+bool TEventQueue::Holds(TWindowEventKind Kind) const {
+    for (int I = 0; I < FCount; ++I)
+        if (At(I).Event.Kind == Kind) return true;
+    return false;
 }

@@ -45,8 +45,8 @@ public:
     bool Pop(TWindowEvent& Event, unsigned& Modifiers);
     bool Empty() const { return FCount == 0; }
     int Count() const { return FCount; }
-    // Input was dropped since the queue was last empty.
-    bool Overflowed() const { return FOverflowed; }
+    // Whether an event of this kind waits.
+    bool Holds(TWindowEventKind Kind) const;
 
 private:
     struct TQueued {
@@ -55,8 +55,8 @@ private:
         bool Repeat = false;
     };
     TQueued& At(int Index) { return FRing[(FHead + Index) % Capacity]; }
+    const TQueued& At(int Index) const { return FRing[(FHead + Index) % Capacity]; }
 
     TQueued FRing[Capacity];
     int FHead = 0, FCount = 0;
-    bool FOverflowed = false;
 };

@@ -14,9 +14,10 @@ bool Oversize(TSize Size) {
 } // namespace
 
 TWindow::TWindow(const TWindowOptions& AOptions)
-    : FNative(Backend::OpenWindow(AOptions, FQueue, *this)) {}
+    : FNative(Backend::OpenWindow(AOptions, FQueue, *this)), FGamePads(AOptions.GamePads) {}
 
 TWindow::~TWindow() {
+    if (FQueue.Holds(weQuit)) Backend::KeepQuit();
     Backend::CloseWindow(FNative);
 }
 
@@ -61,8 +62,9 @@ void TWindow::WaitForEvent() {
 
 TSize TWindow::OutputSize() const {
     if (!FNative) return {};
+    // In pixels, which are never fewer than the points the limit counts.
     const TSize Size = Backend::OutputSize(*FNative);
-    return Oversize(Size) || Oversize(Backend::WindowSize(*FNative)) ? TSize{} : Size;
+    return Oversize(Size) ? TSize{} : Size;
 }
 
 bool TWindow::Visible() const {
@@ -71,7 +73,9 @@ bool TWindow::Visible() const {
 
 void TWindow::Present(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                       const TRect& Dest, const TPictureChanges& Changes) {
-    if (!FNative || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4) return;
+    if (!FNative || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4 ||
+        Dest.Width() <= 0 || Dest.Height() <= 0)
+        return;
     // Its picture would outgrow what a window system carries in one piece.
     // The window is given a size within the limit, after which every backend
     // sends its picture whole.
@@ -92,7 +96,7 @@ bool TWindow::KeyDown(int VirtualKey) const {
 }
 
 TPadState TWindow::PadState() const {
-    return HasFocus() ? Backend::PadsHeld(*FNative) : TPadState{};
+    return FGamePads && HasFocus() ? Backend::PadsHeld(*FNative) : TPadState{};
 }
 
 void TWindow::SetFullscreen(bool On) {

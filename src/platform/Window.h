@@ -92,4 +92,5 @@ private:
     TNativeWindow* FNative = nullptr; // null when the window did not open
     // The modifiers held at the key press handed out last, until the next poll.
     unsigned FPressModifiers = 0;
+    bool FGamePads; // the pads are read at all
 };

@@ -78,7 +78,6 @@ TEST(EventQueue, AFloodIsCutAtItsSizeButACloseOrQuitAlwaysGetsThrough) {
     for (int I = 0; I < 1000; ++I)
         Queue.Push({I % 2 ? weKeyRelease : weKeyPress, VirtualKeyOf('A')});
     EXPECT_EQ(Queue.Count(), TEventQueue::Capacity);
-    EXPECT_TRUE(Queue.Overflowed());
     Queue.Push({weQuit});
     Queue.Push({weClose});
     Queue.Push({weKeyPress, vkSpace}); // still no room
@@ -89,7 +88,6 @@ TEST(EventQueue, AFloodIsCutAtItsSizeButACloseOrQuitAlwaysGetsThrough) {
     EXPECT_EQ(Log.rfind("key65 up65 key65 ", 0), 0u) << Log;
     EXPECT_NE(Log.find("up65 quit close "), std::string::npos) << Log;
     EXPECT_EQ(Log.find("key32"), std::string::npos) << Log;
-    EXPECT_FALSE(Queue.Overflowed()) << "forgotten once the queue has been emptied";
 }
 
 TEST(EventQueue, WrapsAroundItsRingWithoutLosingOrder) {

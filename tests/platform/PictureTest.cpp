@@ -2,9 +2,11 @@
 
 #include "platform/PngCheck.h"
 #include "platform/ProgramFiles.h"
+#include "presentation/PixelCanvas.h"
 #include "support/PngBuilder.h"
 #include "support/TextCaches.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -382,5 +384,26 @@ TEST(PictureFiles, TheProgramDirectoryIsTheProgramsNotTheWorkingOne) {
     EXPECT_EQ(std::filesystem::canonical(Directory), Expected);
 }
 #endif
+
+// Tools write the canvas as a PNG through a picture: the two must agree on
+// the pixel layout, or the file would come out with its colours swapped.
+TEST(PictureFile, ACanvasSnapshotWritesWhatWasDrawnToAPng) {
+    TPixelCanvas Canvas(8, 8);
+    Canvas.SetPixel(3, 3, 0x000000FF); // red, as $00BBGGRR
+    for (int X = 0; X < 8; ++X)
+        Canvas.SetPixel(X, 6, 0x0000FF00); // a green row
+    const std::string Path = ::testing::TempDir() + "pixel_canvas_test.png";
+    const TPicture Snapshot =
+        TPicture::FromPixels(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height());
+    ASSERT_TRUE(Snapshot.WritePng(Path));
+    const auto Bytes = ReadRegularFile(Path, MaxPictureFileBytes);
+    std::remove(Path.c_str());
+    ASSERT_TRUE(Bytes.has_value());
+    const TPicture Png = TPicture::DecodePng(*Bytes);
+    ASSERT_EQ(Png.Width(), 8);
+    for (int Y = 0; Y < 8; ++Y)
+        for (int X = 0; X < 8; ++X)
+            EXPECT_EQ(Png.ReadPixel(X, Y), Canvas.ReadPixel(X, Y)) << X << "," << Y;
+}
 
 } // namespace

@@ -1,9 +1,5 @@
 #include "presentation/PixelCanvas.h"
 
-#include "platform/Picture.h"
-#include "platform/PngCheck.h"
-#include "platform/ProgramFiles.h"
-
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -325,26 +321,6 @@ TEST(PixelCanvasTest, OutOfRangeAndDegenerateInputIsHarmless) {
     Inside.Ellipse(-2147483647, -2147483647, 2147483647, 2147483647);
     EXPECT_EQ(CountLit(Inside), 64);
     EXPECT_EQ(Inside.ReadPixel(4, 4), Green);
-}
-
-// Tools write the canvas as a PNG through a picture: the two must agree on
-// the pixel layout, or the file would come out with its colours swapped.
-TEST(PixelCanvasTest, ASnapshotWritesWhatWasDrawnToAPng) {
-    TPixelCanvas Canvas(8, 8);
-    Canvas.SetPixel(3, 3, Red);
-    Line(Canvas, 0, 6, 7, 6, Green, 1);
-    const std::string Path = ::testing::TempDir() + "pixel_canvas_test.png";
-    const TPicture Snapshot =
-        TPicture::FromPixels(Canvas.Data(), Canvas.Stride(), Canvas.Width(), Canvas.Height());
-    ASSERT_TRUE(Snapshot.WritePng(Path));
-    const auto Bytes = ReadRegularFile(Path, MaxPictureFileBytes);
-    std::remove(Path.c_str());
-    ASSERT_TRUE(Bytes.has_value());
-    const TPicture Png = TPicture::DecodePng(*Bytes);
-    ASSERT_EQ(Png.Width(), 8);
-    for (int Y = 0; Y < 8; ++Y)
-        for (int X = 0; X < 8; ++X)
-            EXPECT_EQ(Png.ReadPixel(X, Y), Canvas.ReadPixel(X, Y)) << X << "," << Y;
 }
 
 // One frame of moving and standing shapes on a background, as the game draws.

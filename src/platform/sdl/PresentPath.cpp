@@ -12,8 +12,8 @@ std::optional<TPresentPath> AskedPresentPath() {
     const std::string_view Path(Asked);
     if (Path == "texture") return ppTexture;
     if (Path == "surface") return ppWindowSurface;
-    if (Path == "wayland") return ppWaylandBuffers;
-    if (Path == "ximage") return ppX11Image;
+    if (Path == "wayland") return ppWaylandOwnSurface;
+    if (Path == "ximage") return ppX11OwnSurface;
     return std::nullopt;
 }
 

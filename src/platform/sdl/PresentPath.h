@@ -13,7 +13,12 @@
 #include <SDL.h>
 #include <optional>
 
-enum TPresentPath : unsigned char { ppTexture, ppWindowSurface, ppWaylandBuffers, ppX11Image };
+enum TPresentPath : unsigned char {
+    ppTexture,
+    ppWindowSurface,
+    ppWaylandOwnSurface,
+    ppX11OwnSurface
+};
 constexpr int PresentPathCount = 4;
 
 // The path asked for with GORVALD_PRESENT=texture, =surface, =wayland or =ximage, for

@@ -86,6 +86,8 @@ struct TNativeWindow {
     void SendWholeNext();
     // The window's size in pixels as SDL has it; 0 x 0 while minimised.
     TSize SdlOutputSize() const;
+    // The X server's state of the window for this frame's picture.
+    std::optional<TX11WindowState> X11StateForThisFrame();
     bool PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
                           const TRect& Dest, const TPictureChanges& Changes);
     bool PresentTexture(const std::uint32_t* Pixels, int Stride, int Width, int Height,
@@ -109,11 +111,11 @@ bool TNativeWindow::TakePath(TPresentPath Way) {
         // its own, on the same software rasteriser.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         break;
-    case ppWaylandBuffers:
+    case ppWaylandOwnSurface:
         if (!WaylandSurface) return false;
         EndTexture();
         break;
-    case ppX11Image:
+    case ppX11OwnSurface:
         if (!X11Surface) X11Surface = TX11OwnSurface::Create(Window);
         if (!X11Surface) return false;
         EndTexture();
@@ -136,26 +138,26 @@ bool TNativeWindow::StartPresenting() {
     const std::optional<TPresentPath> Asked = AskedPresentPath();
     WaylandSurface = TWaylandOwnSurface::Create(Window);
     // The processor's own way of this window system.
-    const TPresentPath ProcessorsWay = WaylandSurface ? ppWaylandBuffers : ppWindowSurface;
+    const TPresentPath ProcessorsWay = WaylandSurface ? ppWaylandOwnSurface : ppWindowSurface;
     if (Asked && TakePath(*Asked)) return true;
     // Asking the window system first keeps OpenGL's renderer (and with it
     // Mesa's threads and, on X11, tens of megabytes) out of the process where
     // only the processor could draw.
     const bool InSoftware =
         WaylandSurface ? !WaylandSurface->DirectRendering() : WithoutDirectRendering(Window);
-    if (InSoftware && (TakePath(ProcessorsWay) || TakePath(ppX11Image))) return true;
+    if (InSoftware && (TakePath(ProcessorsWay) || TakePath(ppX11OwnSurface))) return true;
     if (TakePath(ppTexture)) {
         // Which ends the renderer if one can start.
-        if (DrawsInSoftware(Renderer) && !TakePath(ProcessorsWay)) TakePath(ppX11Image);
+        if (DrawsInSoftware(Renderer) && !TakePath(ProcessorsWay)) TakePath(ppX11OwnSurface);
         return true;
     }
-    return TakePath(ProcessorsWay) || TakePath(ppWindowSurface) || TakePath(ppX11Image);
+    return TakePath(ProcessorsWay) || TakePath(ppWindowSurface) || TakePath(ppX11OwnSurface);
 }
 
 void TNativeWindow::CountFailedPresent() {
     if (++FailuresInARow < FailuresToGiveUp) return;
     GivenUp[Path] = true;
-    for (TPresentPath Way : {ppWaylandBuffers, ppWindowSurface, ppX11Image, ppTexture})
+    for (TPresentPath Way : {ppWaylandOwnSurface, ppWindowSurface, ppX11OwnSurface, ppTexture})
         if (TakePath(Way)) return;
     // None can: go on trying the last.
     GivenUp[Path] = false;
@@ -168,11 +170,16 @@ void TNativeWindow::SendWholeNext() {
     if (X11Surface) X11Surface->SendWholeNext();
 }
 
-bool TNativeWindow::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
-                                     const TRect& Dest, const TPictureChanges& Changes) {
-    // The X server's state, asked for this frame.
+std::optional<TX11WindowState> TNativeWindow::X11StateForThisFrame() {
+    // Asked already by OutputSize for this frame, or asked now.
     std::optional<TX11WindowState> X11 = std::exchange(X11StateForPresent, std::nullopt);
     if (!X11) X11 = X11Watch->State();
+    return X11;
+}
+
+bool TNativeWindow::PresentToSurface(const std::uint32_t* Pixels, int Stride, int Width, int Height,
+                                     const TRect& Dest, const TPictureChanges& Changes) {
+    std::optional<TX11WindowState> X11 = X11StateForThisFrame();
     if (X11 && !X11->Viewable) {
         SurfaceHolds.reset(); // whatever is sent now is lost
         return true;
@@ -255,9 +262,7 @@ bool TNativeWindow::PresentTexture(const std::uint32_t* Pixels, int Stride, int 
 bool TNativeWindow::PresentToX11Surface(const std::uint32_t* Pixels, int Stride, int Width,
                                         int Height, const TRect& Dest,
                                         const TPictureChanges& Changes) {
-    // As for the window surface: the server's own state, asked for this frame.
-    std::optional<TX11WindowState> X11 = std::exchange(X11StateForPresent, std::nullopt);
-    if (!X11) X11 = X11Watch->State();
+    const std::optional<TX11WindowState> X11 = X11StateForThisFrame();
     if (!X11 || !X11->Viewable) {
         SendWholeNext(); // whatever is sent now is lost
         return true;
@@ -454,7 +459,7 @@ void Backend::WaitForEvents(TNativeWindow& Window) {
     Window.Pump(true);
 }
 
-bool Backend::ConnectionLost(const TNativeWindow& Window) {
+bool Backend::ConnectionLost(TNativeWindow& Window) {
     // On X11 Xlib ends the program itself when the server goes.
     return WaylandConnectionLost(Window.Window);
 }
@@ -462,13 +467,13 @@ bool Backend::ConnectionLost(const TNativeWindow& Window) {
 // The focus is the window system's to give. SDL 2.32 gives it to every window
 // of its invisible drivers as it is made (2.26 never does), but nobody plays
 // in a window nobody sees.
-bool Backend::HasFocus(const TNativeWindow& Window) {
+bool Backend::HasFocus(TNativeWindow& Window) {
     return Window.OnVisibleDriver &&
            (SDL_GetWindowFlags(Window.Window) & SDL_WINDOW_INPUT_FOCUS) != 0 &&
            !Window.X11Keys->TakenElsewhere();
 }
 
-bool Backend::KeyHeld(const TNativeWindow& Window, int VirtualKey) {
+bool Backend::KeyHeld(TNativeWindow& Window, int VirtualKey) {
     return VirtualKeyHeld(*Window.X11Keys, VirtualKey);
 }
 
@@ -476,7 +481,7 @@ TPadState Backend::PadsHeld(TNativeWindow& Window) {
     return Window.Pads ? Window.Pads->State() : TPadState{};
 }
 
-TSize Backend::WindowSize(const TNativeWindow& Window) {
+TSize Backend::WindowSize(TNativeWindow& Window) {
     TSize Size;
     SDL_GetWindowSize(Window.Window, &Size.Width, &Size.Height);
     return Size;
@@ -486,11 +491,10 @@ void Backend::SetWindowSize(TNativeWindow& Window, TSize Points) {
     SDL_SetWindowSize(Window.Window, Points.Width, Points.Height);
 }
 
-TSize Backend::OutputSize(const TNativeWindow& Window) {
+TSize Backend::OutputSize(TNativeWindow& W) {
     // The state asked of the X server is kept for the Present that follows.
-    TNativeWindow& W = const_cast<TNativeWindow&>(Window);
     TSize Size = W.SdlOutputSize();
-    if (Size != TSize{} && (W.Path == ppWindowSurface || W.Path == ppX11Image)) {
+    if (Size != TSize{} && (W.Path == ppWindowSurface || W.Path == ppX11OwnSurface)) {
         // The server's size, ahead of SDL's after a resize; none while unmapped.
         W.X11StateForPresent = W.X11Watch->State();
         if (const std::optional<TX11WindowState>& X11 = W.X11StateForPresent)
@@ -514,7 +518,7 @@ void Backend::Present(TNativeWindow& Window, const std::uint32_t* Pixels, int St
     case ppWindowSurface:
         Showed = W.PresentToSurface(Pixels, Stride, Width, Height, Dest, Changes);
         break;
-    case ppWaylandBuffers:
+    case ppWaylandOwnSurface:
         switch (W.WaylandSurface->Present(Pixels, Stride, Width, Height, Output.Width,
                                           Output.Height, Dest, Changes)) {
         case TWaylandOwnSurface::prShown:
@@ -527,7 +531,7 @@ void Backend::Present(TNativeWindow& Window, const std::uint32_t* Pixels, int St
             break;
         }
         break;
-    case ppX11Image:
+    case ppX11OwnSurface:
         Showed = W.PresentToX11Surface(Pixels, Stride, Width, Height, Dest, Changes);
         break;
     case ppTexture:
@@ -544,11 +548,11 @@ void Backend::Present(TNativeWindow& Window, const std::uint32_t* Pixels, int St
 
 // Where SDL tells (minimised, or unmapped by the window manager), else where
 // the window system does: X11's visibility events, Wayland's frame callbacks.
-bool Backend::Visible(const TNativeWindow& Window) {
+bool Backend::Visible(TNativeWindow& Window) {
     if (SDL_GetWindowFlags(Window.Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))
         return false;
     if (Window.X11Watch->FullyObscured()) return false;
-    if (Window.Path == ppWaylandBuffers && Window.WaylandSurface->OutOfSight()) return false;
+    if (Window.Path == ppWaylandOwnSurface && Window.WaylandSurface->OutOfSight()) return false;
     return true;
 }
 
@@ -559,7 +563,7 @@ void Backend::SetFullscreen(TNativeWindow& Window, bool On) {
     SDL_ShowCursor(On ? SDL_DISABLE : SDL_ENABLE);
 }
 
-bool Backend::IsFullscreen(const TNativeWindow& Window) {
+bool Backend::IsFullscreen(TNativeWindow& Window) {
     return (SDL_GetWindowFlags(Window.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
            SDL_WINDOW_FULLSCREEN_DESKTOP;
 }

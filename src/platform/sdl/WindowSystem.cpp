@@ -19,6 +19,12 @@ void Backend::DropPendingEvents() {
     SDL_FlushEvents(SDL_QUIT + 1, SDL_LASTEVENT);
 }
 
+void Backend::KeepQuit() {
+    SDL_Event Quit{};
+    Quit.type = SDL_QUIT;
+    SDL_PushEvent(&Quit);
+}
+
 const char* Backend::LastError() {
     return SDL_GetError();
 }

@@ -35,7 +35,7 @@ struct TNativeAudio {
 // Called by the page each time the worklet has played a block. Everything
 // runs on the page's one thread, so no frame of the game is ever half done
 // while the synthesiser runs.
-extern "C" EMSCRIPTEN_KEEPALIVE void GorvaldAudioFill(void* Stream, void*) {
+extern "C" EMSCRIPTEN_KEEPALIVE void GorvaldAudioFill(void* Stream) {
     auto& S = *static_cast<TNativeAudio*>(Stream);
     if (S.Open) S.Rotation.Pull(S.Staging);
 }

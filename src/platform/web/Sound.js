@@ -57,7 +57,7 @@ mergeInto(LibraryManager.library, {
         };
         a.fill = function(buffer) {
           var samples = new Int16Array(buffer);
-          Module['_GorvaldAudioFill'](a.device, a.staging);
+          Module['_GorvaldAudioFill'](a.device);
           if (!a.open) return;
           samples.set(HEAP16.subarray(a.staging >> 1, (a.staging >> 1) + samples.length));
           a.node.port.postMessage(buffer, [buffer]);

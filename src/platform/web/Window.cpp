@@ -154,15 +154,15 @@ void Backend::WaitForEvents(TNativeWindow&) {
     gorvald_wait(1, 0);
 }
 
-bool Backend::ConnectionLost(const TNativeWindow&) {
+bool Backend::ConnectionLost(TNativeWindow&) {
     return false; // the browser ends the program first
 }
 
-bool Backend::HasFocus(const TNativeWindow&) {
+bool Backend::HasFocus(TNativeWindow&) {
     return gorvald_has_focus() != 0;
 }
 
-bool Backend::KeyHeld(const TNativeWindow&, int VirtualKey) {
+bool Backend::KeyHeld(TNativeWindow&, int VirtualKey) {
     return gorvald_key_down(VirtualKey) != 0;
 }
 
@@ -177,7 +177,7 @@ TPadState Backend::PadsHeld(TNativeWindow&) {
     return State;
 }
 
-TSize Backend::WindowSize(const TNativeWindow& Window) {
+TSize Backend::WindowSize(TNativeWindow& Window) {
     TSize Size;
     gorvald_window_size(Window.Id, &Size.Width, &Size.Height);
     return Size;
@@ -187,13 +187,13 @@ void Backend::SetWindowSize(TNativeWindow&, TSize) {
     // The browser's window is the player's: the page cannot size it.
 }
 
-TSize Backend::OutputSize(const TNativeWindow& Window) {
+TSize Backend::OutputSize(TNativeWindow& Window) {
     TSize Size;
     gorvald_window_output_size(Window.Id, &Size.Width, &Size.Height);
     return Size;
 }
 
-bool Backend::Visible(const TNativeWindow& Window) {
+bool Backend::Visible(TNativeWindow& Window) {
     // The page reads no size while it is hidden (another tab, a minimised
     // browser), as visibilitychange tells it.
     return OutputSize(Window) != TSize{};
@@ -226,6 +226,6 @@ void Backend::SetFullscreen(TNativeWindow& Window, bool On) {
     gorvald_window_set_fullscreen(Window.Id, On);
 }
 
-bool Backend::IsFullscreen(const TNativeWindow& Window) {
+bool Backend::IsFullscreen(TNativeWindow& Window) {
     return gorvald_window_is_fullscreen(Window.Id) != 0;
 }

@@ -14,6 +14,8 @@ void Backend::DropPendingEvents() {
     gorvald_drop_pending_events();
 }
 
+void Backend::KeepQuit() {} // nothing asks a page to end
+
 const char* Backend::LastError() {
     return "the page has no document to draw in";
 }

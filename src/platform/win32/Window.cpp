@@ -555,11 +555,11 @@ void WaitForEvents(TNativeWindow&) {
     WaitMessage();
 }
 
-bool ConnectionLost(const TNativeWindow&) {
+bool ConnectionLost(TNativeWindow&) {
     return false; // the system ends the program first
 }
 
-bool HasFocus(const TNativeWindow& Window) {
+bool HasFocus(TNativeWindow& Window) {
     // The foreground thread's active and focus windows, in one question to
     // the system (under Wine each question is a round trip to its server,
     // and every key read asks this).
@@ -569,7 +569,7 @@ bool HasFocus(const TNativeWindow& Window) {
            Foreground.hwndFocus == Window.Window;
 }
 
-bool KeyHeld(const TNativeWindow&, int VirtualKey) {
+bool KeyHeld(TNativeWindow&, int VirtualKey) {
     if (VirtualKey <= vkNone || VirtualKey > 0xFE) return false;
     // Down now, and its press has come through our message queue: the
     // system's state runs ahead of the queue, and a press seen before its key
@@ -582,7 +582,7 @@ TPadState PadsHeld(TNativeWindow& Window) {
     return Window.Pads ? Window.Pads->State(GetTickCount64()) : TPadState{};
 }
 
-TSize WindowSize(const TNativeWindow& Window) {
+TSize WindowSize(TNativeWindow& Window) {
     const TSize Pixels = OutputSize(Window);
     const int Dpi = static_cast<int>(Window.Dpi);
     return {MulDiv(Pixels.Width, 96, Dpi), MulDiv(Pixels.Height, 96, Dpi)};
@@ -599,13 +599,13 @@ void SetWindowSize(TNativeWindow& Window, TSize Points) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TSize OutputSize(const TNativeWindow& Window) {
+TSize OutputSize(TNativeWindow& Window) {
     RECT Client;
     if (IsIconic(Window.Window) || !GetClientRect(Window.Window, &Client)) return {};
     return {Client.right - Client.left, Client.bottom - Client.top};
 }
 
-bool Visible(const TNativeWindow& Window) {
+bool Visible(TNativeWindow& Window) {
     return !IsIconic(Window.Window);
 }
 
@@ -717,7 +717,7 @@ void SetFullscreen(TNativeWindow& I, bool On) {
     I.ScreenSpoilt = true;
 }
 
-bool IsFullscreen(const TNativeWindow& Window) {
+bool IsFullscreen(TNativeWindow& Window) {
     return Window.Fullscreen;
 }
 

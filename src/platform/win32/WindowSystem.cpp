@@ -29,4 +29,8 @@ void DropPendingEvents() {
     }
 }
 
+void KeepQuit() {
+    PostQuitMessage(0);
+}
+
 } // namespace Backend

@@ -9,6 +9,11 @@ TNativeWindow*& NextFakeWindow() {
     return Next;
 }
 
+int& QuitsKept() {
+    static int Kept = 0;
+    return Kept;
+}
+
 namespace Backend {
 
 TNativeWindow* OpenWindow(const TWindowOptions&, TEventQueue& Queue, const TEventSource&) {
@@ -19,6 +24,9 @@ TNativeWindow* OpenWindow(const TWindowOptions&, TEventQueue& Queue, const TEven
     return Window;
 }
 void CloseWindow(TNativeWindow*) {}
+void KeepQuit() {
+    ++QuitsKept();
+}
 const char* LastError() {
     return "no fake window was set";
 }
@@ -28,29 +36,29 @@ void ReadEvents(TNativeWindow& Window) {
     if (Window.OnRead) Window.OnRead(*Window.Queue);
 }
 void WaitForEvents(TNativeWindow&) {}
-bool ConnectionLost(const TNativeWindow&) {
+bool ConnectionLost(TNativeWindow&) {
     return false;
 }
-bool HasFocus(const TNativeWindow& Window) {
+bool HasFocus(TNativeWindow& Window) {
     return Window.Focus;
 }
-bool KeyHeld(const TNativeWindow& Window, int VirtualKey) {
+bool KeyHeld(TNativeWindow& Window, int VirtualKey) {
     return std::find(Window.Held.begin(), Window.Held.end(), VirtualKey) != Window.Held.end();
 }
 TPadState PadsHeld(TNativeWindow& Window) {
     return Window.Pads;
 }
-TSize WindowSize(const TNativeWindow& Window) {
+TSize WindowSize(TNativeWindow& Window) {
     return Window.Points;
 }
 void SetWindowSize(TNativeWindow& Window, TSize Points) {
     Window.SizesAsked.push_back(Points);
     Window.Points = Points;
 }
-TSize OutputSize(const TNativeWindow& Window) {
+TSize OutputSize(TNativeWindow& Window) {
     return Window.Pixels;
 }
-bool Visible(const TNativeWindow&) {
+bool Visible(TNativeWindow&) {
     return true;
 }
 void Present(TNativeWindow& Window, const std::uint32_t*, int, int, int, const TRect&,
@@ -58,7 +66,7 @@ void Present(TNativeWindow& Window, const std::uint32_t*, int, int, int, const T
     ++Window.Presents;
 }
 void SetFullscreen(TNativeWindow&, bool) {}
-bool IsFullscreen(const TNativeWindow&) {
+bool IsFullscreen(TNativeWindow&) {
     return false;
 }
 

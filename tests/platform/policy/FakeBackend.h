@@ -28,3 +28,5 @@ struct TNativeWindow {
 
 // The window the next OpenWindow hands out; none opens while it is null.
 TNativeWindow*& NextFakeWindow();
+// How many quits closing windows have handed back to the system.
+int& QuitsKept();

@@ -26,8 +26,14 @@ TEST_F(WindowRules, WhatTheSystemDeliversWhileTheWindowOpensIsHandedOut) {
     EXPECT_FALSE(Window.PollEvent(Event));
 }
 
+TWindowOptions WithPads() {
+    TWindowOptions Options;
+    Options.GamePads = true;
+    return Options;
+}
+
 TEST_F(WindowRules, KeysAndPadsReadNothingWithoutTheFocus) {
-    TWindow Window({});
+    TWindow Window(WithPads());
     Native.Held = {vkLeft, vkMenu};
     Native.Pads.Jump = true;
     Native.OnRead = [](TEventQueue& Queue) { Queue.Push({weKeyPress, vkReturn}, mdAlt); };
@@ -41,6 +47,37 @@ TEST_F(WindowRules, KeysAndPadsReadNothingWithoutTheFocus) {
     EXPECT_FALSE(Window.KeyDown(vkLeft));
     EXPECT_FALSE(Window.KeyDown(vkMenu)) << "not even a latched modifier";
     EXPECT_EQ(Window.PadState(), TPadState{});
+}
+
+TEST_F(WindowRules, AWindowThatAskedForNoPadsReadsNone) {
+    Native.Pads.Start = true;
+    EXPECT_EQ(TWindow({}).PadState(), TPadState{});
+    EXPECT_TRUE(TWindow(WithPads()).PadState().Start);
+}
+
+// Ctrl+C in the same pass as the key that closes the splash: the end of the
+// program must reach the window after it.
+TEST_F(WindowRules, AQuitStillQueuedWhenTheWindowClosesGoesBackToTheSystem) {
+    const int Before = QuitsKept();
+    Native.OnRead = [](TEventQueue& Queue) {
+        Queue.Push({weKeyPress, vkReturn});
+        Queue.Push({weQuit});
+    };
+    {
+        TWindow Window({});
+        TWindowEvent Event;
+        ASSERT_TRUE(Window.PollEvent(Event));
+        EXPECT_EQ(Event.Kind, weKeyPress); // and the window closes on it
+    }
+    EXPECT_EQ(QuitsKept(), Before + 1);
+    {
+        TWindow Window({});
+        TWindowEvent Event;
+        Native.OnRead = nullptr;
+        while (Window.PollEvent(Event)) {
+        }
+    }
+    EXPECT_EQ(QuitsKept(), Before + 1) << "nothing to keep from a window whose queue was empty";
 }
 
 TEST_F(WindowRules, TheModifiersOfAPressHoldWhileItIsHandledAndNoLonger) {
@@ -102,6 +139,8 @@ TEST_F(WindowRules, AWindowPastTheSizeLimitIsShrunkAndShowsNothingMeanwhile) {
     EXPECT_EQ(Window.OutputSize(), (TSize{MaxWindowSide, 600}));
     Window.Present(&Pixel, 4, 1, 1, {0, 0, 1, 1}, {});
     EXPECT_EQ(Native.Presents, 1);
+    Window.Present(&Pixel, 4, 1, 1, {0, 0, 0, 0}, {});
+    EXPECT_EQ(Native.Presents, 1) << "no picture for an empty destination";
 }
 
 TEST_F(WindowRules, AWindowThatDidNotOpenAsksItsLoopToStopAndAnswersNothing) {
