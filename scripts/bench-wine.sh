@@ -18,6 +18,7 @@
 #   ROUNDS=N   rounds (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/game-window.sh
 programs=("$@")
 [[ ${#programs[@]} -gt 0 ]] || programs=(build-windows/gorvald.exe build/gorvald)
 WINE64=${GORVALD_WINE64:-/usr/lib/wine/wine64}
@@ -54,15 +55,7 @@ measure() {
         GORVALD_FRAME_COUNT=1 SDL_AUDIODRIVER=dummy "$program" 2>"$log" &
     fi
     pid=$! # the session's script and Wine's loader end in the program itself
-    for _ in $(seq 300); do # the splash comes first, then the 1024 x 768 window
-        for candidate in $(xdotool search --onlyvisible --name '^Gorvald$' 2>/dev/null || true); do
-            if [[ $(xdotool getwindowgeometry "$candidate" | awk '/Geometry:/ {print $2}') == 1024x768 ]]; then
-                wid=$candidate
-            fi
-        done
-        [[ -n "$wid" ]] && break
-        sleep 0.2
-    done
+    wid=$(game_window 300) # the splash comes first, then the 1024 x 768 window
     if [[ -z "$wid" ]]; then
         echo "$program: the game's window did not appear: $(cat "$log")" >&2
         kill "$pid" 2>/dev/null || true

@@ -43,6 +43,7 @@
 #   BUILD_DIR=D  build in D instead of the preset's build/ (Release as well)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/game-window.sh
 
 # The game measured from inside xvfb-run: $1 is the program. Each of the two
 # ways of showing a picture (GORVALD_PRESENT): the texture, which in a
@@ -69,15 +70,7 @@ measure_phase() {
     log=$(mktemp)
     GORVALD_PRESENT=$2 GORVALD_FRAME_COUNT=1 SDL_AUDIODRIVER=dummy "$1" 2>"$log" &
     pid=$!
-    for _ in $(seq 150); do # the splash comes first, then the 1024 x 768 window
-        for candidate in $(xdotool search --onlyvisible --name '^Gorvald$' 2>/dev/null || true); do
-            if [[ $(xdotool getwindowgeometry "$candidate" | awk '/Geometry:/ {print $2}') == 1024x768 ]]; then
-                wid=$candidate
-            fi
-        done
-        [[ -n "$wid" ]] && break
-        sleep 0.2
-    done
+    wid=$(game_window 150) # the splash comes first, then the 1024 x 768 window
     if [[ -z "$wid" ]]; then
         echo "the game's window did not appear" >&2
         kill $pid
